@@ -1,0 +1,20 @@
+#pragma once
+
+// fettarola-cli: split, join and check from the command line, on the same
+// engine as the window.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace fettarola {
+
+enum ExitStatus { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// Arguments without the program's name. Results go to Output, messages and
+// progress to Errors; the join's question is read from Input when it is a
+// terminal.
+int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FILE* Errors,
+    std::FILE* Input);
+
+} // namespace fettarola

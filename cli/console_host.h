@@ -1,0 +1,45 @@
+#pragma once
+
+// The command-line companion's host: message boxes become lines on stderr,
+// the caption a self-overwriting progress line when stderr is a terminal,
+// and the question is asked on the terminal.
+
+#include "host/host_services.h"
+#include "host/posix_files.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace fettarola {
+
+enum class QuestionPolicy { AskTerminal, AnswerYes };
+
+class ConsoleHost final : public HostServices {
+public:
+    ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input);
+    ~ConsoleHost() override;
+
+    MessageAnswer ShowMessage(
+        const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
+    void SetCaption(const std::string& Text) override;
+    bool FileExists(const std::string& Path) override;
+    void Launch(const std::string& CommandLine) override;
+    FileServices& Files() override { return PosixFileServices; }
+
+    // Ends the progress line, so that what follows starts on a line of its own.
+    void EndProgress();
+
+private:
+    void DrawProgress();
+
+    QuestionPolicy Questions;
+    std::FILE* Errors;
+    std::FILE* Input;
+    bool ShowsProgress;
+    bool ProgressShown = false;
+    std::string Caption;
+    std::chrono::steady_clock::time_point LastDrawn;
+    PosixFiles PosixFileServices;
+};
+
+} // namespace fettarola

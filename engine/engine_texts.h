@@ -1,0 +1,46 @@
+#pragma once
+
+// Every text the engine shows, in one place: older sets and older users
+// know them word for word.
+
+#include <string>
+#include <string_view>
+
+namespace fettarola::texts {
+
+inline constexpr std::string_view SplitCaption = "Splitta file : ";
+inline constexpr std::string_view JoinCaption = "Assembla file : ";
+inline constexpr std::string_view DoneCaption = "Terminato";
+inline constexpr std::string_view FailureTitle = "Errore #";
+
+inline constexpr std::string_view TooSmall
+    = "Questo file è più piccolo della grandezza in cui va suddiviso!";
+inline constexpr std::string_view SizeTitle = "Grandezza file";
+inline constexpr std::string_view AlreadySplit = "Il file è già stato suddiviso!";
+inline constexpr std::string_view TooManyPieces
+    = "Il file è troppo grande per questa grandezza: servirebbero più di 999 pezzi. "
+      "Scegli una grandezza maggiore.";
+inline constexpr std::string_view NameTooShort
+    = "Il nome del file deve avere almeno tre caratteri per poterne formare i nomi dei pezzi!";
+inline constexpr std::string_view PieceWouldOverwriteSource
+    = "Uno dei pezzi avrebbe il nome del file da suddividere e lo cancellerebbe. "
+      "Rinomina il file e riprova.";
+inline constexpr std::string_view NameTitle = "Nome file non valido";
+
+inline constexpr std::string_view JoinQuestion = "Ricompongo il file?";
+inline constexpr std::string_view JoinTitle = "Ricomponi";
+inline constexpr std::string_view FirstNotSplit = "Questo non è un file suddiviso! Devi selezionare il "
+                                                  "primo dei files, quello che termina con .000";
+inline constexpr std::string_view NotFirstPiece
+    = "Questo non è il primo file della sequenza! Seleziona il file con estensione .000";
+inline constexpr std::string_view PieceNotSplit = "Questo non è un file suddiviso! ";
+inline constexpr std::string_view OutOfSequenceBefore = "Il file '";
+inline constexpr std::string_view OutOfSequenceAfter = "' è fuori dalla sequenza!";
+inline constexpr std::string_view SetCannotBeJoined
+    = "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file "
+      "che si possa ricomporre!";
+inline constexpr std::string_view OutputWouldOverwritePiece
+    = "Il file ricomposto prenderebbe il posto di uno dei pezzi che deve leggere. "
+      "Rinomina i pezzi e riprova.";
+
+} // namespace fettarola::texts

@@ -1,0 +1,77 @@
+#include "engine/piece_header.h"
+
+#include <cstdio>
+
+namespace fettarola {
+
+namespace {
+
+    // Old sets may carry blanks in their number fields: they are skipped
+    // wherever they stand, and reading stops at the first other non-digit.
+    std::int16_t ReadNumberField(std::string_view Field)
+    {
+        int Value = 0;
+        for (const char Byte : Field) {
+            if (Byte == ' ' || Byte == '\t' || Byte == '\n')
+                continue;
+            if (Byte < '0' || Byte > '9')
+                break;
+            Value = Value * 10 + (Byte - '0');
+        }
+        return std::int16_t(Value);
+    }
+
+} // namespace
+
+std::string FormatPieceNumber(int Number)
+{
+    char Digits[16];
+    std::snprintf(Digits, sizeof Digits, "%03d", Number);
+    return Digits;
+}
+
+std::string BuildPieceHeader(int PieceNumber, int PieceCount, std::string_view NameTail)
+{
+    std::string Header(PieceMagic);
+    Header += FormatPieceNumber(PieceNumber);
+    Header += FormatPieceNumber(PieceCount);
+    Header += NameTail;
+    return Header;
+}
+
+PieceHeader ReadPieceHeader(std::string_view Bytes)
+{
+    PieceHeader Header;
+    if (Bytes.size() < PieceHeaderSize)
+        return Header;
+    Header.HasMagic = Bytes.substr(0, PieceMagic.size()) == PieceMagic;
+    Header.PieceNumber = ReadNumberField(Bytes.substr(7, 3));
+    Header.PieceCount = ReadNumberField(Bytes.substr(10, 3));
+    Header.NameTail = std::string(Bytes.substr(13, NameTailSize));
+    return Header;
+}
+
+std::string NameTailOf(std::string_view Path)
+{
+    return std::string(Path.substr(Path.size() - NameTailSize));
+}
+
+std::string PieceName(std::string_view Path, int PieceNumber)
+{
+    return std::string(Path.substr(0, Path.size() - NameTailSize)) + FormatPieceNumber(PieceNumber);
+}
+
+std::string JoinedName(std::string_view FirstPiece, std::string_view NameTail)
+{
+    return std::string(FirstPiece.substr(0, FirstPiece.size() - NameTailSize)) + std::string(NameTail);
+}
+
+bool EndsInFirstPiece(std::string_view Path) { return Path.ends_with(FirstPieceEnding); }
+
+std::string_view FileNamePart(std::string_view Path)
+{
+    const auto Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+}
+
+} // namespace fettarola

@@ -1,0 +1,55 @@
+#pragma once
+
+// The 16 bytes at the start of every piece, and how pieces and the joined
+// file are named. Paths are byte strings: "the last three characters" of a
+// path are its last three bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fettarola {
+
+inline constexpr std::string_view PieceMagic = "SPLITIT";
+inline constexpr std::size_t PieceHeaderSize = 16;
+inline constexpr std::size_t NameTailSize = 3;
+// Three digits number the pieces 000 to 998; 999 is only ever the number of
+// the header-only piece that may follow the last one.
+inline constexpr int MaxPieceCount = 999;
+inline constexpr std::string_view FirstPieceEnding = "000";
+
+// A header as the joiner reads it. PieceNumber and PieceCount read as the
+// leading digits of their fields (blanks skipped, 0 when there are none).
+struct PieceHeader {
+    bool HasMagic = false;
+    std::int16_t PieceNumber = 0;
+    std::int16_t PieceCount = 0;
+    std::string NameTail;
+};
+
+// 0 gives "000", 42 gives "042".
+std::string FormatPieceNumber(int Number);
+
+// "SPLITIT", the number, the count and the tail: 16 bytes.
+std::string BuildPieceHeader(int PieceNumber, int PieceCount, std::string_view NameTail);
+
+// Reads the first 16 bytes of a piece. Fewer bytes hold no header: the
+// result then has no magic.
+PieceHeader ReadPieceHeader(std::string_view Bytes);
+
+// The last three bytes of Path; Path must have at least three.
+std::string NameTailOf(std::string_view Path);
+
+// Path less its last three bytes, followed by the piece's number.
+std::string PieceName(std::string_view Path, int PieceNumber);
+
+// The first piece's path less its last three bytes, followed by NameTail.
+std::string JoinedName(std::string_view FirstPiece, std::string_view NameTail);
+
+// True when Path's last three bytes are "000".
+bool EndsInFirstPiece(std::string_view Path);
+
+// What follows the last "/" of Path.
+std::string_view FileNamePart(std::string_view Path);
+
+} // namespace fettarola

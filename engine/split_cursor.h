@@ -1,0 +1,42 @@
+#pragma once
+
+// The splitter's arithmetic, without any file: block after block of the
+// source, which piece it goes into, how the caption reads before it, and
+// where a piece is cut. Both the splitter and its planning walk it.
+
+#include <cstdint>
+
+namespace fettarola {
+
+inline constexpr std::int32_t BlockSize = 10240;
+
+struct SplitStep {
+    int PieceNumber = 0; // the piece being filled when the block is read
+    std::int64_t Fill = 0; // bytes counted into that piece so far, header included
+    std::int32_t BlockLength = 0;
+    std::int32_t IntoCurrent = 0; // bytes of the block that go into that piece
+    bool ClosesPiece = false; // the rest of the block starts the next piece
+};
+
+class SplitCursor {
+public:
+    // SourceLength > PieceSize >= BlockSize.
+    SplitCursor(std::int64_t SourceLength, std::int64_t PieceSize);
+
+    bool AtEnd() const { return Position == SourceLength; }
+    // The next block; throws HostFailure (overflow) when the fill count
+    // leaves 32 signed bits.
+    SplitStep Next();
+    // How many piece files the whole split writes, the header-only ones
+    // included.
+    int PieceFiles() const;
+
+private:
+    std::int64_t SourceLength;
+    std::int64_t PieceSize;
+    std::int64_t Position = 0;
+    std::int64_t Fill = 16;
+    int PieceNumber = 0;
+};
+
+} // namespace fettarola

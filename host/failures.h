@@ -1,0 +1,41 @@
+#pragma once
+
+// The unexpected failures the user can meet, with stable numbers and Italian
+// descriptions. The numbers are shown in "Errore #<n>" titles and must not
+// change from one release to the next.
+
+#include "host/host_services.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fettarola {
+
+enum class FailureKind : std::int32_t {
+    InvalidArgument = 5,
+    Overflow = 6,
+    OutOfMemory = 7,
+    BadFileName = 52,
+    FileNotFound = 53,
+    InputOutput = 57,
+    FileExists = 58,
+    DiskFull = 61,
+    UnexpectedEnd = 62,
+    FileTooLarge = 63,
+    TooManyFiles = 67,
+    AccessDenied = 70,
+    IsFolder = 75,
+    PathNotFound = 76,
+    CannotStart = 80,
+};
+
+// The reason alone, in Italian.
+std::string FailureReason(FailureKind Kind);
+
+// A failure about Path: its description names the reason and the file.
+HostFailure MakeFailure(FailureKind Kind, const std::string& Path = {});
+
+// The failure for a system call that set Error while working on Path.
+HostFailure FailureFromErrno(int Error, const std::string& Path);
+
+} // namespace fettarola

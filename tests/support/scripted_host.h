@@ -1,0 +1,42 @@
+#pragma once
+
+// A host for tests: it answers questions from a script, records every
+// message and caption in order, and works on real files through a file
+// service that can be told to fail.
+
+#include "host/host_services.h"
+#include "tests/support/faulty_files.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace fettarola::testing {
+
+struct RecordedMessage {
+    std::string Text;
+    MessageKind Kind;
+    std::string Title;
+    friend bool operator==(const RecordedMessage&, const RecordedMessage&) = default;
+};
+
+class ScriptedHost : public HostServices {
+public:
+    // Answers to questions, in order; when they run out, the answer is Yes.
+    std::deque<MessageAnswer> Answers;
+    std::vector<RecordedMessage> Messages;
+    std::vector<std::string> Captions;
+    // Messages and captions as one sequence: "caption: ..." and "message: ...".
+    std::vector<std::string> Events;
+    std::vector<std::string> Launched;
+    FaultyFiles FileService;
+
+    MessageAnswer ShowMessage(
+        const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
+    void SetCaption(const std::string& Text) override;
+    bool FileExists(const std::string& Path) override;
+    void Launch(const std::string& CommandLine) override;
+    FileServices& Files() override { return FileService; }
+};
+
+} // namespace fettarola::testing

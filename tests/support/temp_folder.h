@@ -1,0 +1,38 @@
+#pragma once
+
+// One fresh folder per test, removed afterwards, with small helpers for
+// making and reading the files in it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fettarola::testing {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The full path of Name in the folder.
+    std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
+    const std::string& path() const { return Path; }
+
+    std::string Write(const std::string& Name, const std::string& Bytes) const;
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    std::string Path;
+};
+
+// Bytes that differ from place to place, so that a slice in the wrong place
+// shows.
+std::string PatternBytes(std::int64_t Count, unsigned Seed = 1);
+std::string ReadAll(const std::string& Path);
+std::int64_t SizeOf(const std::string& Path); // -1 when missing
+bool Exists(const std::string& Path);
+
+} // namespace fettarola::testing
