@@ -6,7 +6,6 @@
 #include "engine/set_rules.h"
 #include "host/failures.h"
 
-#include <limits>
 #include <new>
 
 namespace fettarola {
@@ -53,8 +52,10 @@ namespace {
                 if (Header.PieceNumber != Index)
                     return Refuse(std::string(texts::OutOfSequenceBefore) + Piece
                         + std::string(texts::OutOfSequenceAfter));
-                Files.Copy(FileNumber::Read, FileNumber::Written,
-                    std::numeric_limits<std::int64_t>::max());
+                // Everything after the header, to the end of the piece.
+                const std::int64_t Data = Files.Length(FileNumber::Read) - std::int64_t(PieceHeaderSize);
+                if (Files.Copy(FileNumber::Read, FileNumber::Written, Data) != Data)
+                    throw MakeFailure(FailureKind::UnexpectedEnd, Piece);
                 Files.Close(FileNumber::Read);
             }
             Files.Close(FileNumber::Written);

@@ -7,6 +7,20 @@
 
 namespace fettarola::texts {
 
+inline constexpr std::string_view NoFileChosen
+    = "Devi prima selezionare il file da suddividere o da ricomporre";
+inline constexpr std::string_view NoFileChosenTitle = "Nessun file selezionato!";
+inline constexpr std::string_view FileMissingBefore = "Il file '";
+inline constexpr std::string_view FileMissingAfter = "' non è stato trovato!";
+inline constexpr std::string_view FileMissingTitle = "File inesistente!";
+inline constexpr std::string_view ChooserFilter
+    = "File da suddividere *.*|*.*|File da ricomporre *.000|*.000|";
+inline constexpr std::string_view ChooserTitle = "Seleziona un file";
+inline constexpr std::string_view InvalidSize
+    = "Scegli la grandezza dall'elenco, oppure scrivila come nell'elenco: un numero intero di "
+      "kilobyte da 10 a 2097151, per esempio \"700 Kb\".";
+inline constexpr std::string_view InvalidSizeTitle = "Grandezza non valida";
+
 inline constexpr std::string_view SplitDoneButton
     = "Operazione completata correttamente. Il file è stato suddiviso";
 inline constexpr std::string_view SplitDoneMenu

@@ -11,6 +11,7 @@ bool FirstPieceCanBeJoined(const PieceHeader& First)
 bool OutputLeadsToPiece(
     FileServices& Files, const std::string& FirstPiece, const std::string& Output, int PieceCount)
 {
+    // Only an output that exists already can be a link to a piece.
     const auto OutputFile = Files.Identify(Output);
     for (int Number = 0; Number < PieceCount; ++Number) {
         const std::string Piece = PieceName(FirstPiece, Number);
