@@ -1,0 +1,93 @@
+#pragma once
+
+// The main window: the file-name box, the browse, split and join buttons,
+// the piece-size list and the File and ? menus.
+
+#include "host/host_services.h"
+#include "mainwindow/open_file_name.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace fettarola {
+
+// The splitter and the joiner as the window calls them; tests put a
+// recording one in their place.
+class PieceEngine {
+public:
+    virtual ~PieceEngine() = default;
+    virtual bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize);
+    virtual bool AssembleFile(HostServices& Host, const std::string& Filename);
+};
+
+// Lengths in twips (1440 to the inch) to pixels at Dpi dots per inch.
+int TwipsToPixels(int Twips, int Dpi);
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine);
+    // Shows the window centred on the screen, the focus in the name box.
+    void ShowCentred();
+
+    bool CheckForFile();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Form_Load();
+    void mnuAbout_Click();
+    void mnuChiudi_Click();
+    void mnuSeleziona_Click();
+    void mnuSuddividi_Click();
+    void mnuUnisci_Click();
+
+    QGroupBox* Frame2 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QAction* mnuSeleziona = nullptr;
+    QAction* mnuSuddividi = nullptr;
+    QAction* mnuUnisci = nullptr;
+    QAction* mnuChiudi = nullptr;
+    QAction* mnuAbout = nullptr;
+
+signals:
+    // The About entry was chosen: whoever owns the About box shows it.
+    void AboutRequested();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    enum class Entry { Button, Menu };
+    void createControls();
+    void createMenus();
+    void placeControls();
+    void centreOnScreen();
+    void Split(Entry From);
+    void Join(Entry From);
+    // Runs a command to its end; a close asked for meanwhile waits for it.
+    template <typename Command> void RunCommand(Command&& Body);
+    std::optional<std::int32_t> ChosenFileSize();
+    std::string BoxText() const;
+    void SetBoxText(const std::string& Text);
+
+    HostServices& Host;
+    WindowServices& Window;
+    PieceEngine& Engine;
+    bool Busy = false;
+    bool CloseWaiting = false;
+};
+
+} // namespace fettarola

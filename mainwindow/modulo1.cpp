@@ -1,0 +1,75 @@
+#include "mainwindow/modulo1.h"
+
+#include "host/failures.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+#include <new>
+
+namespace fettarola {
+
+namespace {
+
+    constexpr std::size_t FileBufferSize = 257;
+
+    std::string TrimBlanks(const std::string& Text)
+    {
+        const auto First = Text.find_first_not_of(' ');
+        if (First == std::string::npos)
+            return {};
+        return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+    }
+
+} // namespace
+
+std::string ReplaceAll(const std::string& Text, const std::string& Search,
+    const std::string& Replacement)
+{
+    if (Search.empty() || Replacement.find(Search) != std::string::npos)
+        return {};
+    std::string Working = Text;
+    for (auto At = Working.find(Search); At != std::string::npos; At = Working.find(Search)) {
+        // Positions count from 1 on 16 signed bits.
+        if (At + 1 > std::size_t(std::numeric_limits<std::int16_t>::max()))
+            return {};
+        Working.replace(At, Search.size(), Replacement);
+    }
+    return Working;
+}
+
+std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::string& Filter,
+    const std::string& Title, const std::string& DefaultExtension, QWidget* Owner)
+{
+    try {
+        Filter = ReplaceAll(Filter, "|", std::string(1, '\0'));
+        if (Filter.empty() || Filter.back() != '\0')
+            Filter += '\0';
+
+        OpenFileName Record;
+        Record.StructSize = OpenFileNameSize;
+        Record.Owner = Owner;
+        Record.Instance = QCoreApplication::instance();
+        Record.Filter = Filter;
+        Record.FilterIndex = 1;
+        Record.File = std::string(FileBufferSize, '\0');
+        Record.MaxFile = std::uint32_t(Record.File.size() - 1);
+        Record.FileTitle = std::string(FileBufferSize, '\0');
+        Record.MaxFileTitle = std::uint32_t(Record.FileTitle.size() - 1);
+        Record.Title = Title;
+        Record.DefExt = DefaultExtension;
+        if (!Window.GetOpenFileName(Record))
+            return {};
+        return TrimBlanks(Record.File.substr(0, Record.File.find('\0')));
+    } catch (const std::bad_alloc&) {
+        const HostFailure Failure = MakeFailure(FailureKind::OutOfMemory);
+        Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
+            "Errore " + std::to_string(Failure.Number));
+    } catch (const HostFailure& Failure) {
+        Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
+            "Errore " + std::to_string(Failure.Number));
+    }
+    return {};
+}
+
+} // namespace fettarola

@@ -1,0 +1,48 @@
+#pragma once
+
+// Our own stand-in for the system's open-file record and the call that
+// answers it. The window's host answers it with a file chooser; tests answer
+// it from a script.
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace fettarola {
+
+// The record's size as the program has always filled it in.
+inline constexpr std::uint32_t OpenFileNameSize = 76;
+
+struct OpenFileName {
+    std::uint32_t StructSize = 0;
+    QWidget* Owner = nullptr;
+    const void* Instance = nullptr;
+    // Description and pattern, each followed by a NUL; the list ends where
+    // the text ends, with the NUL behind it, so the chooser sees two NULs.
+    std::string Filter;
+    std::uint32_t FilterIndex = 0; // 1 for the first entry
+    std::string File; // buffer: the chosen path is written here, then a NUL
+    std::uint32_t MaxFile = 0; // at most MaxFile - 1 bytes of path fit
+    std::string FileTitle; // buffer: the bare file name, then a NUL
+    std::uint32_t MaxFileTitle = 0;
+    std::string InitialDir; // empty: the platform's default folder
+    std::string Title;
+    std::uint32_t Flags = 0; // none asked for: a typed name need not exist
+    std::string DefExt;
+};
+
+// What the window takes from its host beyond the engine's services.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+    // Shows the open-file chooser that Record describes, modal to its
+    // owner. True when the user chose a path, which then stands in File;
+    // false on cancel or when the chooser fails (a path too long for File
+    // included).
+    virtual bool GetOpenFileName(OpenFileName& Record) = 0;
+    // Pushes a caption that is still waiting to the screen.
+    virtual void FlushCaption() = 0;
+};
+
+} // namespace fettarola

@@ -1,0 +1,148 @@
+#include "mainwindow/qt_host.h"
+
+#include "host/launch.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace fettarola {
+
+namespace {
+
+    // One screen frame: a title pushed more often than this is never seen,
+    // and under X every push costs a round trip.
+    constexpr auto CaptionInterval = std::chrono::milliseconds(16);
+
+    QString FromBytes(const std::string& Text) { return QString::fromUtf8(Text.data(), qsizetype(Text.size())); }
+
+    // Writes Text and a NUL at the start of Buffer when they fit in Limit
+    // bytes, the NUL excluded.
+    bool PutInBuffer(std::string& Buffer, const QByteArray& Text, std::uint32_t Limit)
+    {
+        if (std::size_t(Text.size()) >= Limit || std::size_t(Text.size()) >= Buffer.size())
+            return false;
+        Buffer.replace(0, std::size_t(Text.size()), Text.constData(), std::size_t(Text.size()));
+        Buffer[std::size_t(Text.size())] = '\0';
+        return true;
+    }
+
+} // namespace
+
+QStringList NameFiltersFromList(const std::string& Filter)
+{
+    // The list ends at the first empty entry, or where the text ends.
+    QStringList Entries;
+    std::size_t At = 0;
+    while (At < Filter.size() && Filter[At] != '\0') {
+        const std::size_t End = std::min(Filter.find('\0', At), Filter.size());
+        Entries << FromBytes(Filter.substr(At, End - At));
+        At = End + 1;
+    }
+    QStringList Result;
+    for (qsizetype Entry = 0; Entry + 1 < Entries.size(); Entry += 2) {
+        QStringList Patterns = Entries[Entry + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& Pattern : Patterns) {
+            Pattern = Pattern.trimmed();
+            if (Pattern == u"*.*")
+                Pattern = QStringLiteral("*");
+        }
+        Result << Entries[Entry] + QStringLiteral(" (") + Patterns.join(u' ') + u')';
+    }
+    return Result;
+}
+
+QtHost::QtHost(Clock Now)
+    : Now(std::move(Now))
+{
+}
+
+MessageAnswer QtHost::ShowMessage(const std::string& Text, MessageKind Kind, const std::string& Title)
+{
+    FlushCaption();
+    QMessageBox Box(MainWindow);
+    Box.setWindowTitle(FromBytes(Title.empty() ? std::string(ApplicationTitle) : Title));
+    Box.setTextFormat(Qt::PlainText);
+    Box.setText(FromBytes(Text));
+    switch (Kind) {
+    case MessageKind::PlainMessage:
+        Box.setIcon(QMessageBox::NoIcon);
+        Box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::WarningMessage:
+        Box.setIcon(QMessageBox::Warning);
+        Box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::ConfirmQuestion:
+        Box.setIcon(QMessageBox::Question);
+        Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        Box.setDefaultButton(QMessageBox::No);
+        Box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+    const int Answer = Box.exec();
+    if (Kind != MessageKind::ConfirmQuestion)
+        return MessageAnswer::Ok;
+    return Answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void QtHost::SetCaption(const std::string& Text)
+{
+    PendingCaption = Text;
+    CaptionWaiting = true;
+    if (Now() - LastPush >= CaptionInterval)
+        PushCaption();
+}
+
+void QtHost::FlushCaption()
+{
+    if (CaptionWaiting)
+        PushCaption();
+}
+
+void QtHost::PushCaption()
+{
+    CaptionWaiting = false;
+    LastPush = Now();
+    ++Pushes;
+    if (MainWindow == nullptr)
+        return;
+    MainWindow->setWindowTitle(FromBytes(PendingCaption));
+    // The command does not return to the event loop until it ends: paint
+    // now, and let nothing the user does run in the middle of it.
+    MainWindow->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QtHost::FileExists(const std::string& Path) { return IsRegularFile(Path); }
+
+void QtHost::Launch(const std::string& CommandLine) { LaunchDetached(CommandLine); }
+
+bool QtHost::GetOpenFileName(OpenFileName& Record)
+{
+    FlushCaption();
+    QFileDialog Dialog(Record.Owner, FromBytes(Record.Title));
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setFileMode(QFileDialog::AnyFile);
+    Dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList Filters = NameFiltersFromList(Record.Filter);
+    Dialog.setNameFilters(Filters);
+    if (Record.FilterIndex >= 1 && qsizetype(Record.FilterIndex) <= Filters.size())
+        Dialog.selectNameFilter(Filters[qsizetype(Record.FilterIndex) - 1]);
+    if (!Record.InitialDir.empty())
+        Dialog.setDirectory(QFile::decodeName(Record.InitialDir.c_str()));
+    if (!Record.DefExt.empty())
+        Dialog.setDefaultSuffix(FromBytes(Record.DefExt));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return false;
+    const QString Chosen = Dialog.selectedFiles().constFirst();
+    if (!PutInBuffer(Record.File, QFile::encodeName(Chosen), Record.MaxFile))
+        return false;
+    PutInBuffer(Record.FileTitle, QFile::encodeName(QFileInfo(Chosen).fileName()), Record.MaxFileTitle);
+    return true;
+}
+
+} // namespace fettarola

@@ -1,0 +1,58 @@
+#pragma once
+
+// The window's host: message boxes, the caption of the main window, the
+// open-file chooser, and the POSIX services for files and launching.
+
+#include "host/host_services.h"
+#include "host/posix_files.h"
+#include "mainwindow/open_file_name.h"
+
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace fettarola {
+
+// The chooser's name filters for a NUL-separated list of descriptions and
+// patterns: "*.*" means every file, and patterns are shown by their
+// descriptions alone.
+QStringList NameFiltersFromList(const std::string& Filter);
+
+class QtHost : public HostServices, public WindowServices {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    explicit QtHost(Clock Now = std::chrono::steady_clock::now);
+
+    // The window whose caption the engine writes; boxes without an owner of
+    // their own open over it.
+    void SetMainWindow(QWidget* Window) { MainWindow = Window; }
+
+    MessageAnswer ShowMessage(
+        const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
+    void SetCaption(const std::string& Text) override;
+    bool FileExists(const std::string& Path) override;
+    void Launch(const std::string& CommandLine) override;
+    FileServices& Files() override { return PosixFileServices; }
+
+    bool GetOpenFileName(OpenFileName& Record) override;
+    void FlushCaption() override;
+
+    // How many times the caption reached the screen.
+    int CaptionPushes() const { return Pushes; }
+
+private:
+    void PushCaption();
+
+    Clock Now;
+    QWidget* MainWindow = nullptr;
+    std::string PendingCaption;
+    bool CaptionWaiting = false;
+    std::chrono::steady_clock::time_point LastPush {};
+    int Pushes = 0;
+    PosixFiles PosixFileServices;
+};
+
+} // namespace fettarola
