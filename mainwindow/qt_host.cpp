@@ -60,30 +60,44 @@ QtHost::QtHost(Clock Now)
 {
 }
 
+std::unique_ptr<QMessageBox> CreateMessageBox(
+    const std::string& Text, MessageKind Kind, const std::string& Title, QWidget* Owner)
+{
+    auto Box = std::make_unique<QMessageBox>(Owner);
+    Box->setWindowTitle(FromBytes(Title.empty() ? std::string(ApplicationTitle) : Title));
+    Box->setTextFormat(Qt::PlainText);
+    Box->setText(FromBytes(Text));
+    switch (Kind) {
+    case MessageKind::PlainMessage:
+        Box->setIcon(QMessageBox::NoIcon);
+        Box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::WarningMessage:
+        Box->setIcon(QMessageBox::Warning);
+        Box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::ConfirmQuestion:
+        Box->setIcon(QMessageBox::Question);
+        Box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        Box->setDefaultButton(QMessageBox::No);
+        Box->setEscapeButton(QMessageBox::No);
+        break;
+    }
+    return Box;
+}
+
+bool StoreChosenPath(OpenFileName& Record, const QString& Chosen)
+{
+    if (!PutInBuffer(Record.File, QFile::encodeName(Chosen), Record.MaxFile))
+        return false;
+    PutInBuffer(Record.FileTitle, QFile::encodeName(QFileInfo(Chosen).fileName()), Record.MaxFileTitle);
+    return true;
+}
+
 MessageAnswer QtHost::ShowMessage(const std::string& Text, MessageKind Kind, const std::string& Title)
 {
     FlushCaption();
-    QMessageBox Box(MainWindow);
-    Box.setWindowTitle(FromBytes(Title.empty() ? std::string(ApplicationTitle) : Title));
-    Box.setTextFormat(Qt::PlainText);
-    Box.setText(FromBytes(Text));
-    switch (Kind) {
-    case MessageKind::PlainMessage:
-        Box.setIcon(QMessageBox::NoIcon);
-        Box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MessageKind::WarningMessage:
-        Box.setIcon(QMessageBox::Warning);
-        Box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MessageKind::ConfirmQuestion:
-        Box.setIcon(QMessageBox::Question);
-        Box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        Box.setDefaultButton(QMessageBox::No);
-        Box.setEscapeButton(QMessageBox::No);
-        break;
-    }
-    const int Answer = Box.exec();
+    const int Answer = RunBox(*CreateMessageBox(Text, Kind, Title, MainWindow));
     if (Kind != MessageKind::ConfirmQuestion)
         return MessageAnswer::Ok;
     return Answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -117,6 +131,8 @@ void QtHost::PushCaption()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+int QtHost::RunBox(QMessageBox& Box) { return Box.exec(); }
+
 bool QtHost::FileExists(const std::string& Path) { return IsRegularFile(Path); }
 
 void QtHost::Launch(const std::string& CommandLine) { LaunchDetached(CommandLine); }
@@ -138,11 +154,7 @@ bool QtHost::GetOpenFileName(OpenFileName& Record)
         Dialog.setDefaultSuffix(FromBytes(Record.DefExt));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return false;
-    const QString Chosen = Dialog.selectedFiles().constFirst();
-    if (!PutInBuffer(Record.File, QFile::encodeName(Chosen), Record.MaxFile))
-        return false;
-    PutInBuffer(Record.FileTitle, QFile::encodeName(QFileInfo(Chosen).fileName()), Record.MaxFileTitle);
-    return true;
+    return StoreChosenPath(Record, Dialog.selectedFiles().constFirst());
 }
 
 } // namespace fettarola

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace fettarola {
@@ -20,6 +22,15 @@ namespace fettarola {
 // patterns: "*.*" means every file, and patterns are shown by their
 // descriptions alone.
 QStringList NameFiltersFromList(const std::string& Filter);
+
+// The box for a message of Kind, not yet shown: no title means the
+// application title; a question has Yes and No, No the default.
+std::unique_ptr<QMessageBox> CreateMessageBox(
+    const std::string& Text, MessageKind Kind, const std::string& Title, QWidget* Owner);
+
+// Writes Chosen into Record's file buffers; false when it does not fit in
+// MaxFile - 1 bytes, which counts as a cancel.
+bool StoreChosenPath(OpenFileName& Record, const QString& Chosen);
 
 class QtHost : public HostServices, public WindowServices {
 public:
@@ -42,6 +53,10 @@ public:
 
     // How many times the caption reached the screen.
     int CaptionPushes() const { return Pushes; }
+
+protected:
+    // Shows Box modally and returns the button pressed.
+    virtual int RunBox(QMessageBox& Box);
 
 private:
     void PushCaption();

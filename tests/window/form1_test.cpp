@@ -1,0 +1,330 @@
+#include "engine/split_file.h"
+#include "mainwindow/form1.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/temp_folder.h"
+#include "tests/window/scripted_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fettarola;
+using namespace fettarola::testing;
+
+namespace {
+
+enum class Command { Browse, Split, Join, MenuSelect, MenuSplit, MenuJoin };
+
+const QString Cancel = QStringLiteral("<annulla>");
+const QString NoFile = QStringLiteral("message: Devi prima selezionare il file da suddividere o da ricomporre");
+const QString Question = QStringLiteral("message: Ricompongo il file?");
+const QString SplitFailed = QStringLiteral("message: Errore durante la suddivisione del file...");
+const QString JoinFailed = QStringLiteral("message: Errore durante la ricomposizione del file...");
+
+QStringList ToList(const std::vector<std::string>& Items, bool WithCaptions = false)
+{
+    QStringList Result;
+    for (const std::string& Item : Items) {
+        if (WithCaptions || !Item.starts_with("caption: "))
+            Result << QString::fromStdString(Item);
+    }
+    return Result;
+}
+
+// The window with its scripted host, over a folder that holds prova.zip
+// (250000 bytes) cut at 100 Kb into prova.000 to prova.002, and big.bin, a
+// little larger than one piece of 1900 Kb.
+struct Bench {
+    Bench()
+        : Window(Host.Events)
+        , Form(Host, Window, Engine)
+    {
+        ScriptedHost Splitter;
+        if (!SplitFile(Splitter, Folder.Write("prova.zip", PatternBytes(250000)), 100))
+            qFatal("cannot make the set");
+        Folder.Write("big.bin", PatternBytes(1945600 + 1000, 2));
+    }
+    QString In(const QString& Text) const
+    {
+        return QString(Text).replace(QStringLiteral("$D"), QString::fromStdString(Folder.path()));
+    }
+    void Run(Command Which)
+    {
+        switch (Which) {
+        case Command::Browse:
+            QTest::mouseClick(Form.Command1, Qt::LeftButton);
+            break;
+        case Command::Split:
+            QTest::mouseClick(Form.Command2, Qt::LeftButton);
+            break;
+        case Command::Join:
+            QTest::mouseClick(Form.Command3, Qt::LeftButton);
+            break;
+        case Command::MenuSelect:
+            Form.mnuSeleziona->trigger();
+            break;
+        case Command::MenuSplit:
+            Form.mnuSuddividi->trigger();
+            break;
+        case Command::MenuJoin:
+            Form.mnuUnisci->trigger();
+            break;
+        }
+    }
+
+    TempFolder Folder;
+    ScriptedHost Host;
+    ScriptedWindow Window;
+    RecordingEngine Engine;
+    Form1 Form;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private slots:
+    void startsEmptyWith1900KbSelected();
+    void placesControlsInTwips();
+    void commands_data();
+    void commands();
+    void typedSizes_data();
+    void typedSizes();
+    void closeWaitsForTheRunningCommand();
+};
+
+void Form1Test::startsEmptyWith1900KbSelected()
+{
+    Bench B;
+    B.Form.ShowCentred();
+    QCOMPARE(B.Form.windowTitle(), QStringLiteral("Fettarola"));
+    QCOMPARE(B.Form.Text1->text(), QString());
+    QCOMPARE(B.Form.focusWidget(), B.Form.Text1);
+    QCOMPARE(B.Form.Combo1->count(), 19);
+    for (int Entry = 0; Entry < 19; ++Entry) {
+        QCOMPARE(B.Form.Combo1->itemText(Entry), QStringLiteral("%1 Kb").arg(100 * (Entry + 1)));
+        QCOMPARE(B.Form.Combo1->itemData(Entry).toInt(), 100 * (Entry + 1));
+    }
+    QCOMPARE(B.Form.Combo1->currentIndex(), 18);
+    QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 Kb"));
+    QCOMPARE(B.Form.Command1->text(), QStringLiteral("CERCA"));
+    QCOMPARE(B.Form.Command3->toolTip(), QStringLiteral("Clicca qui per riassemblare il file"));
+    QCOMPARE(B.Form.mnuAbout->text(), QStringLiteral("&Informazioni su.."));
+    QVERIFY(!(B.Form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(B.Form.minimumSize(), B.Form.maximumSize());
+    QVERIFY(!B.Form.windowIcon().isNull());
+
+    // Tab walks the controls in their order, and no button is the default.
+    QVERIFY(QTest::qWaitForWindowActive(&B.Form));
+    const QList<QWidget*> Order { B.Form.Command1, B.Form.Command2, B.Form.Command3, B.Form.Combo1 };
+    for (QWidget* Next : Order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* Focused = QApplication::focusWidget();
+        QVERIFY(Focused == Next || Focused->focusProxy() == Next || Focused->parentWidget() == Next);
+    }
+    QVERIFY(!B.Form.Command2->isDefault());
+}
+
+void Form1Test::placesControlsInTwips()
+{
+    QCOMPARE(TwipsToPixels(3542, 96), 236);
+    QCOMPARE(TwipsToPixels(2058, 96), 137);
+    QCOMPARE(TwipsToPixels(1440, 120), 120);
+    Bench B;
+    if (B.Form.logicalDpiX() != 96 || B.Form.logicalDpiY() != 96)
+        QSKIP("the screen is not at 96 dpi");
+    QCOMPARE(B.Form.centralWidget()->size(), QSize(236, 137));
+    QCOMPARE(B.Form.Frame2->geometry(), QRect(8, 0, 219, 43));
+    QCOMPARE(B.Form.Text1->geometry(), QRect(8, 17, 152, 18));
+    QCOMPARE(B.Form.Command1->geometry(), QRect(160, 17, 51, 18));
+    QCOMPARE(B.Form.Command2->geometry(), QRect(8, 101, 110, 26));
+    QCOMPARE(B.Form.Command3->geometry(), QRect(126, 101, 102, 26));
+    QCOMPARE(B.Form.Frame3->geometry(), QRect(8, 50, 219, 43));
+    QCOMPARE(B.Form.Combo1->geometry(), QRect(8, 17, 203, 20));
+}
+
+void Form1Test::commands_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QList<bool>>("answers"); // true for Yes
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("boxAfter");
+
+    const QString First = QStringLiteral("$D/prova.000");
+    const QString Join0 = QStringLiteral("AssembleFile($D/prova.000)");
+
+    QTest::newRow("empty box, split button, chooser cancelled")
+        << QString() << Command::Split << QStringList { Cancel } << QList<bool> {}
+        << QStringList { NoFile, "chooser",
+               "message: Il nome del file deve avere almeno tre caratteri per poterne formare i nomi dei pezzi!",
+               SplitFailed }
+        << QStringList { "SplitFile(, 1900)" } << QString();
+    QTest::newRow("empty box, join button, chooser cancelled")
+        << QString() << Command::Join << QStringList { Cancel } << QList<bool> {}
+        << QStringList { NoFile, "chooser",
+               "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei file, quello che termina con .000." }
+        << QStringList {} << QString();
+    QTest::newRow("empty box, join button, first piece chosen: two joins")
+        << QString() << Command::Join << QStringList { First } << QList<bool> { false, true }
+        << QStringList { NoFile, "chooser", Question, Question,
+               "message: Operazione completata correttamente. il file è stato ricomposto." }
+        << QStringList { Join0, Join0 } << First;
+    QTest::newRow("empty box, split button, first piece chosen")
+        << QString() << Command::Split << QStringList { First } << QList<bool> { false }
+        << QStringList { NoFile, "chooser", Question,
+               "message: Questo file è più piccolo della grandezza in cui va suddiviso!", SplitFailed }
+        << QStringList { Join0, "SplitFile($D/prova.000, 1900)" } << First;
+    QTest::newRow("browse button, first piece chosen: joins at once")
+        << QString() << Command::Browse << QStringList { First } << QList<bool> { false }
+        << QStringList { "chooser", Question } << QStringList { Join0 } << First;
+    QTest::newRow("browse button cancelled over a first piece: joins it")
+        << First << Command::Browse << QStringList { Cancel } << QList<bool> { false }
+        << QStringList { "chooser", Question } << QStringList { Join0 } << First;
+    QTest::newRow("browse button cancelled over another name: empties the box")
+        << QStringLiteral("$D/prova.zip") << Command::Browse << QStringList { Cancel } << QList<bool> {}
+        << QStringList { "chooser" } << QStringList {} << QString();
+    QTest::newRow("menu Seleziona File: a first piece only fills the box")
+        << QString() << Command::MenuSelect << QStringList { First } << QList<bool> {}
+        << QStringList { "chooser" } << QStringList {} << First;
+    QTest::newRow("menu Seleziona File cancelled: the box stays")
+        << QStringLiteral("$D/prova.zip") << Command::MenuSelect << QStringList { Cancel } << QList<bool> {}
+        << QStringList { "chooser" } << QStringList {} << QStringLiteral("$D/prova.zip");
+    QTest::newRow("join button, No to the question")
+        << First << Command::Join << QStringList {} << QList<bool> { false }
+        << QStringList { Question, JoinFailed } << QStringList { Join0 } << First;
+    QTest::newRow("join menu succeeds")
+        << First << Command::MenuJoin << QStringList {} << QList<bool> { true }
+        << QStringList { Question, "message: File ricomposto!" } << QStringList { Join0 } << First;
+    QTest::newRow("split menu, name typed with spaces, list untouched")
+        << QStringLiteral("  $D/big.bin  ") << Command::MenuSplit << QStringList {} << QList<bool> {}
+        << QStringList { "message: Operazione completata correttamente. Il file è stato suddiviso." }
+        << QStringList { "SplitFile($D/big.bin, 1900)" } << QStringLiteral("$D/big.bin");
+    QTest::newRow("split button: no full stop")
+        << QStringLiteral("$D/big.bin") << Command::Split << QStringList {} << QList<bool> {}
+        << QStringList { "message: Operazione completata correttamente. Il file è stato suddiviso" }
+        << QStringList { "SplitFile($D/big.bin, 1900)" } << QStringLiteral("$D/big.bin");
+    QTest::newRow("join button, a name not ending in 000")
+        << QStringLiteral("$D/prova.zip") << Command::Join << QStringList {} << QList<bool> {}
+        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei file, quello che termina con .000." }
+        << QStringList {} << QStringLiteral("$D/prova.zip");
+    QTest::newRow("join menu, a name not ending in 000")
+        << QStringLiteral("$D/prova.zip") << Command::MenuJoin << QStringList {} << QList<bool> {}
+        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei file." }
+        << QStringList {} << QStringLiteral("$D/prova.zip");
+    QTest::newRow("join menu, a missing first piece, chooser cancelled")
+        << QStringLiteral("$D/manca.000") << Command::MenuJoin << QStringList { Cancel }
+        << QList<bool> { false, false }
+        << QStringList { "message: Il file '$D/manca.000' non è stato trovato!", "chooser", Question,
+               Question, JoinFailed }
+        << QStringList { "AssembleFile($D/manca.000)", "AssembleFile($D/manca.000)" }
+        << QStringLiteral("$D/manca.000");
+}
+
+void Form1Test::commands()
+{
+    QFETCH(QString, box);
+    QFETCH(Command, command);
+    QFETCH(QStringList, choices);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, boxAfter);
+
+    Bench B;
+    B.Form.Text1->setText(B.In(box));
+    for (const QString& Choice : choices) {
+        if (Choice == Cancel)
+            B.Window.Choices.push_back(std::nullopt);
+        else
+            B.Window.Choices.push_back(B.In(Choice).toStdString());
+    }
+    for (const bool Yes : answers)
+        B.Host.Answers.push_back(Yes ? MessageAnswer::Yes : MessageAnswer::No);
+
+    B.Run(command);
+
+    QStringList Expected;
+    for (const QString& Event : events)
+        Expected << B.In(Event);
+    QCOMPARE(ToList(B.Host.Events), Expected);
+    QStringList ExpectedCalls;
+    for (const QString& Call : calls)
+        ExpectedCalls << B.In(Call);
+    QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
+    QVERIFY(B.Host.Answers.empty());
+    QVERIFY(B.Window.Choices.empty());
+    QCOMPARE(B.Window.Flushes, 1);
+}
+
+void Form1Test::typedSizes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("the list's own form") << QStringLiteral("700 Kb") << QStringList { "SplitFile($D/big.bin, 700)" };
+    QTest::newRow("a bare number") << QStringLiteral("1500") << QStringList { "SplitFile($D/big.bin, 1500)" };
+    QTest::newRow("a size off the list") << QStringLiteral("250 kb") << QStringList { "SplitFile($D/big.bin, 250)" };
+    QTest::newRow("below one block") << QStringLiteral("5 Kb") << QStringList {};
+    QTest::newRow("no number") << QStringLiteral("grande") << QStringList {};
+    QTest::newRow("nothing") << QString() << QStringList {};
+}
+
+void Form1Test::typedSizes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, calls);
+    Bench B;
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/big.bin")));
+    B.Form.Combo1->lineEdit()->clear();
+    QTest::keyClicks(B.Form.Combo1->lineEdit(), typed);
+    B.Run(Command::Split);
+    QStringList ExpectedCalls;
+    for (const QString& Call : calls)
+        ExpectedCalls << B.In(Call);
+    QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    if (calls.isEmpty()) {
+        QCOMPARE(B.Host.Messages.size(), std::size_t(1));
+        QCOMPARE(B.Host.Messages[0].Title, std::string("Grandezza non valida"));
+    }
+}
+
+void Form1Test::closeWaitsForTheRunningCommand()
+{
+    // A join whose question closes the window: the window stays until the
+    // command has shown its last message.
+    struct ClosingHost : ScriptedHost {
+        QWidget* Window = nullptr;
+        MessageAnswer ShowMessage(const std::string& Text, MessageKind Kind, const std::string& Title) override
+        {
+            if (Kind == MessageKind::ConfirmQuestion) {
+                Window->close();
+                Visible.push_back(Window->isVisible());
+            }
+            return ScriptedHost::ShowMessage(Text, Kind, Title);
+        }
+        std::vector<bool> Visible;
+    };
+    TempFolder Folder;
+    ClosingHost Host;
+    ScriptedWindow Window(Host.Events);
+    PieceEngine Engine;
+    Form1 Form(Host, Window, Engine);
+    Host.Window = &Form;
+    Form.show();
+    Form.Text1->setText(QString::fromStdString(Folder.Write("x.000", "niente")));
+    Form.mnuUnisci->trigger();
+    QCOMPARE(Host.Visible, std::vector<bool> { true });
+    QCOMPARE(Host.Messages.size(), std::size_t(3));
+    QVERIFY(!Form.isVisible());
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

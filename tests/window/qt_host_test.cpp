@@ -1,0 +1,123 @@
+#include "mainwindow/form1.h"
+#include "mainwindow/qt_host.h"
+#include "tests/support/temp_folder.h"
+#include "tests/window/scripted_window.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace fettarola;
+using namespace fettarola::testing;
+
+namespace {
+
+// The real host with a clock that moves only when told, and boxes that are
+// recorded and answered instead of shown.
+struct FrozenHost : QtHost {
+    FrozenHost()
+        : QtHost([this] { return Time; })
+    {
+    }
+    int RunBox(QMessageBox& Box) override
+    {
+        TitlesWhenBoxOpened << (MainWindow ? MainWindow->windowTitle() : QString());
+        Texts << Box.text();
+        return Box.icon() == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok;
+    }
+    std::chrono::steady_clock::time_point Time { std::chrono::hours(1) };
+    QWidget* MainWindow = nullptr;
+    QStringList TitlesWhenBoxOpened;
+    QStringList Texts;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(MessageKind)
+
+class QtHostTest : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBoxes_data();
+    void messageBoxes();
+    void captionsReachTheScreenOncePerFrame();
+    void theLatestCaptionIsOnTheTitleAfterASplit();
+};
+
+void QtHostTest::messageBoxes_data()
+{
+    QTest::addColumn<MessageKind>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::newRow("plain, no title") << MessageKind::PlainMessage << QString() << int(QMessageBox::NoIcon)
+                                     << int(QMessageBox::Ok) << 0 << QStringLiteral("Fettarola 2.0");
+    QTest::newRow("warning with a title") << MessageKind::WarningMessage << QStringLiteral("Errore #53")
+                                          << int(QMessageBox::Warning) << int(QMessageBox::Ok) << 0
+                                          << QStringLiteral("Errore #53");
+    QTest::newRow("question: No is the default")
+        << MessageKind::ConfirmQuestion << QStringLiteral("Ricomponi") << int(QMessageBox::Question)
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No) << QStringLiteral("Ricomponi");
+}
+
+void QtHostTest::messageBoxes()
+{
+    QFETCH(MessageKind, kind);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QString, shownTitle);
+    const auto Box = CreateMessageBox("Il file <b>x</b> è già stato suddiviso!", kind, title.toStdString(), nullptr);
+    QCOMPARE(Box->windowTitle(), shownTitle);
+    QCOMPARE(Box->text(), QStringLiteral("Il file <b>x</b> è già stato suddiviso!"));
+    QCOMPARE(Box->textFormat(), Qt::PlainText);
+    QCOMPARE(int(Box->icon()), icon);
+    QCOMPARE(int(Box->standardButtons()), buttons);
+    if (defaultButton != 0)
+        QCOMPARE(Box->defaultButton(), Box->button(QMessageBox::StandardButton(defaultButton)));
+}
+
+void QtHostTest::captionsReachTheScreenOncePerFrame()
+{
+    FrozenHost Host;
+    QWidget Window;
+    Host.SetMainWindow(&Window);
+    for (int Caption = 0; Caption < 1000; ++Caption)
+        Host.SetCaption("Splitta file : 0 (" + std::to_string(Caption) + " Kb)");
+    QCOMPARE(Host.CaptionPushes(), 1);
+    QCOMPARE(Window.windowTitle(), QStringLiteral("Splitta file : 0 (0 Kb)"));
+    Host.FlushCaption();
+    QCOMPARE(Host.CaptionPushes(), 2);
+    QCOMPARE(Window.windowTitle(), QStringLiteral("Splitta file : 0 (999 Kb)"));
+    Host.FlushCaption();
+    QCOMPARE(Host.CaptionPushes(), 2);
+    Host.Time += std::chrono::milliseconds(16);
+    Host.SetCaption("Terminato");
+    QCOMPARE(Host.CaptionPushes(), 3);
+    QCOMPARE(Window.windowTitle(), QStringLiteral("Terminato"));
+}
+
+void QtHostTest::theLatestCaptionIsOnTheTitleAfterASplit()
+{
+    TempFolder Folder;
+    FrozenHost Host;
+    PieceEngine Engine;
+    Form1 Form(Host, Host, Engine);
+    Host.SetMainWindow(&Form);
+    Host.MainWindow = &Form;
+    Form.Text1->setText(QString::fromStdString(Folder.Write("dati.bin", PatternBytes(5000000))));
+    QTest::mouseClick(Form.Command2, Qt::LeftButton);
+    // About 490 captions, and the clock never moved: the first one and the
+    // last, pushed before the result box opened.
+    QCOMPARE(Host.Texts, QStringList { "Operazione completata correttamente. Il file è stato suddiviso" });
+    QCOMPARE(Host.TitlesWhenBoxOpened, QStringList { "Terminato" });
+    QCOMPARE(Form.windowTitle(), QStringLiteral("Terminato"));
+    QCOMPARE(Host.CaptionPushes(), 2);
+}
+
+QTEST_MAIN(QtHostTest)
+#include "qt_host_test.moc"
