@@ -80,10 +80,46 @@ bench_pair() { # stem size_kb round
   clean_pieces
 }
 
+# The same split started from the window's "Suddividi" button, in a real
+# window under Xvfb, against fettarola-cli; the window reports the time its
+# click took.
+window_split() {
+  local took
+  took=$("$build/fettarola-bench-window" "$work/ours/$1.bin" "$2" 2>/dev/null)
+  times["window split $2"]+="$took "
+}
+
+bench_window() { # stem size_kb round
+  clean_pieces
+  if (($3 % 2 == 0)); then
+    window_split "$1" "$2"
+    clean_pieces
+    run "window cli $2" ours_split "$1" "$2"
+  else
+    run "window cli $2" ours_split "$1" "$2"
+    clean_pieces
+    window_split "$1" "$2"
+  fi
+  clean_pieces
+}
+
+xvfb_pid=""
+if command -v Xvfb >/dev/null; then
+  display=:$((90 + RANDOM % 100))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+  sleep 1
+else
+  echo "No Xvfb: the window's split is not measured (apt-get install xvfb)." >&2
+fi
+
 for ((round = 0; round < rounds; ++round)); do
   echo "Round $((round + 1)) of $rounds"
   bench_pair big 1900 "$round"
   bench_pair mid 100 "$round"
+  [ -z "$xvfb_pid" ] || bench_window big 1900 "$round"
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
@@ -95,6 +131,13 @@ for op in "split 1900" "join 1900" "split 100" "join 100"; do
   core=$(echo "${times[$op core]}" | median)
   printf '%-22s %12.3f %12.3f %8.2f\n' "$op KB" "$ours" "$core" "$(awk -v a="$ours" -v b="$core" 'BEGIN {print a / b}')"
 done
+
+if [ -n "$xvfb_pid" ]; then
+  window=$(echo "${times[window split 1900]}" | median)
+  cli=$(echo "${times[window cli 1900]}" | median)
+  printf '%-22s %12.3f %12.3f %8.2f   (fettarola-cli in the second column)\n' "window split 1900 KB" \
+    "$window" "$cli" "$(awk -v a="$window" -v b="$cli" 'BEGIN {print a / b}')"
+fi
 
 peak() { # stem size: peak resident memory of a split, in KB
   local out

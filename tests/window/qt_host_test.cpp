@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/qt_host.h"
+#include "mainwindow/qt_translations.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/scripted_window.h"
 
@@ -41,6 +42,7 @@ class QtHostTest : public QObject {
 private slots:
     void messageBoxes_data();
     void messageBoxes();
+    void standardButtonsSpeakTheDesktopsLanguage();
     void captionsReachTheScreenOncePerFrame();
     void theLatestCaptionIsOnTheTitleAfterASplit();
 };
@@ -79,6 +81,20 @@ void QtHostTest::messageBoxes()
     QCOMPARE(int(Box->standardButtons()), buttons);
     if (defaultButton != 0)
         QCOMPARE(Box->defaultButton(), Box->button(QMessageBox::StandardButton(defaultButton)));
+}
+
+void QtHostTest::standardButtonsSpeakTheDesktopsLanguage()
+{
+    const QLocale Before;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator Translator;
+    const bool Installed = InstallQtTranslations(Translator);
+    QLocale::setDefault(Before);
+    QVERIFY(Installed);
+    const auto Box = CreateMessageBox("Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi", nullptr);
+    QCOMPARE(Box->button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sì"));
+    QCOMPARE(Box->button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("No"));
+    QCoreApplication::removeTranslator(&Translator);
 }
 
 void QtHostTest::captionsReachTheScreenOncePerFrame()

@@ -1,0 +1,18 @@
+#include "mainwindow/qt_translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace fettarola {
+
+bool InstallQtTranslations(QTranslator& Translator)
+{
+    if (!Translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&Translator);
+}
+
+} // namespace fettarola
