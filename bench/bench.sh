@@ -62,17 +62,22 @@ run() {
   times[$label]+="$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}') "
 }
 
+# Both joins write a file that does not exist yet: cat a new name, ours the
+# source's name once its link is gone. (Replacing an existing file costs
+# more on ext4, which starts writing the new file out at the rename.)
 bench_pair() { # stem size_kb round
   local stem=$1 size=$2 round=$3
   clean_pieces
   if ((round % 2 == 0)); then
     run "split $size ours" ours_split "$stem" "$size"
     run "split $size core" core_split "$stem" "$size"
+    rm "$work/ours/$stem.bin"
     run "join $size ours" ours_join "$stem"
     run "join $size core" core_join "$stem"
   else
     run "split $size core" core_split "$stem" "$size"
     run "split $size ours" ours_split "$stem" "$size"
+    rm "$work/ours/$stem.bin"
     run "join $size core" core_join "$stem"
     run "join $size ours" ours_join "$stem"
   fi

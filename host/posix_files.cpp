@@ -40,6 +40,18 @@ namespace {
         return Name + ".tmp";
     }
 
+    void WriteAll(int Descriptor, std::string_view Bytes, const std::string& Path)
+    {
+        while (!Bytes.empty()) {
+            const ssize_t Put = ::write(Descriptor, Bytes.data(), Bytes.size());
+            if (Put < 0 && errno == EINTR)
+                continue;
+            if (Put < 0)
+                throw FailureFromErrno(errno, Path);
+            Bytes.remove_prefix(std::size_t(Put));
+        }
+    }
+
 } // namespace
 
 PosixFiles::PosixFiles() = default;
@@ -135,14 +147,7 @@ bool PosixFiles::AtEnd(FileNumber Number)
 void PosixFiles::Write(FileNumber Number, std::string_view Bytes)
 {
     OpenFile& File = OpenSlot(Number);
-    while (!Bytes.empty()) {
-        const ssize_t Put = ::write(File.Descriptor, Bytes.data(), Bytes.size());
-        if (Put < 0 && errno == EINTR)
-            continue;
-        if (Put < 0)
-            throw FailureFromErrno(errno, File.Path);
-        Bytes.remove_prefix(std::size_t(Put));
-    }
+    WriteAll(File.Descriptor, Bytes, File.Path);
 }
 
 std::int64_t PosixFiles::Copy(FileNumber From, FileNumber To, std::int64_t Count)
@@ -188,15 +193,7 @@ std::int64_t PosixFiles::CopyThroughBuffer(OpenFile& Source, OpenFile& Target, s
             throw FailureFromErrno(errno, Source.Path);
         if (Got == 0)
             break;
-        std::string_view Bytes(Buffer.data(), std::size_t(Got));
-        while (!Bytes.empty()) {
-            const ssize_t Put = ::write(Target.Descriptor, Bytes.data(), Bytes.size());
-            if (Put < 0 && errno == EINTR)
-                continue;
-            if (Put < 0)
-                throw FailureFromErrno(errno, Target.Path);
-            Bytes.remove_prefix(std::size_t(Put));
-        }
+        WriteAll(Target.Descriptor, std::string_view(Buffer.data(), std::size_t(Got)), Target.Path);
         Done += Got;
     }
     return Done;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Fettarola. Arguments go to the program.
+# Sets up, builds and starts Fettarola's window. Arguments go to Qt.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh"
 build=${FETTAROLA_BUILD_DIR:-$top/build}
-if [ $# -eq 0 ]; then set -- --help; fi
-exec "$build/fettarola-cli" "$@"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: start Fettarola from a desktop session (or run it under xvfb-run)." >&2
+fi
+exec "$build/fettarola" "$@"

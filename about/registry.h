@@ -1,0 +1,73 @@
+#pragma once
+
+// A registry of our own for a platform that has none: HKEY_LOCAL_MACHINE is
+// read from a text file in the registry-export format, and opened, queried
+// and closed as the system calls would, with the same result codes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fettarola::registry {
+
+using Key = std::uint32_t;
+inline constexpr Key HKEY_LOCAL_MACHINE = 0x80000002;
+
+inline constexpr long ERROR_SUCCESS = 0;
+inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_ACCESS_DENIED = 5;
+inline constexpr long ERROR_INVALID_HANDLE = 6;
+inline constexpr long ERROR_MORE_DATA = 234;
+
+inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4;
+
+// Read rights only: query values, enumerate sub-keys, notify, read control.
+inline constexpr std::uint32_t KEY_READ = 0x20019;
+// The rights that change a key: set value, create sub-key, create link.
+inline constexpr std::uint32_t KEY_WRITE_RIGHTS = 0x2 | 0x4 | 0x20;
+
+struct Value {
+    std::uint32_t Type = 0;
+    std::vector<std::uint8_t> Data;
+};
+
+// Keys by their path in upper case (names compare without case), each with
+// its values by name in upper case.
+using Hive = std::map<std::string, std::map<std::string, Value>>;
+
+// Reads Text in the export format: a first line "Windows Registry Editor
+// Version 5.00" or "REGEDIT4", "[key]" sections, and values "name"="text",
+// dword:, hex: and hex(N):, lines continued with a final backslash. Returns
+// false when the first line is neither.
+bool ParseRegistryText(const std::string& Text, Hive& Keys);
+
+// The machine's keys, from the file at Path.
+class Registry {
+public:
+    explicit Registry(std::string Path);
+
+    // Opens SubKey under Root asking for Access. A missing or unreadable
+    // file counts as a key that cannot be opened; write rights are refused
+    // to whoever may not write the file.
+    long RegOpenKeyEx(Key Root, const std::string& SubKey, std::uint32_t Options,
+        std::uint32_t Access, Key& Result);
+    // Copies the value's data into Data (Size bytes at most) and sets Type
+    // and Size; ERROR_MORE_DATA when it does not fit.
+    long RegQueryValueEx(Key Open, const std::string& ValueName, std::uint32_t* Reserved,
+        std::uint32_t& Type, std::uint8_t* Data, std::uint32_t& Size);
+    long RegCloseKey(Key Open);
+
+    // Keys open now: zero once every way out has closed them.
+    std::size_t OpenKeys() const { return Opened.size(); }
+
+private:
+    std::string Path;
+    std::map<Key, std::map<std::string, Value>> Opened;
+    Key NextHandle = 0x100;
+};
+
+} // namespace fettarola::registry

@@ -1,0 +1,100 @@
+#include "about/sys_info.h"
+
+#include "host/failures.h"
+
+#include <array>
+#include <cstdio>
+
+namespace fettarola {
+
+namespace {
+
+    constexpr std::uint32_t DataBufferSize = 1024;
+
+    class OpenKey {
+    public:
+        explicit OpenKey(registry::Registry& Registry)
+            : Registry(Registry)
+        {
+        }
+        ~OpenKey()
+        {
+            if (Handle != 0)
+                Registry.RegCloseKey(Handle);
+        }
+        registry::Key Handle = 0;
+
+    private:
+        registry::Registry& Registry;
+    };
+
+    // Single quotes keep a path whole through the launch's word splitting.
+    std::string Quoted(const std::string& Path)
+    {
+        std::string Result = "'";
+        for (const char Byte : Path)
+            Result += Byte == '\'' ? std::string("'\\''") : std::string(1, Byte);
+        return Result + "'";
+    }
+
+} // namespace
+
+bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std::string& KeyName,
+    const std::string& SubKeyRef, std::string& KeyVal)
+{
+    OpenKey Key(Registry);
+    // Read rights are all a lookup needs: asking for write rights too
+    // would fail for every user who may not change the key.
+    if (Registry.RegOpenKeyEx(KeyRoot, KeyName, 0, registry::KEY_READ, Key.Handle)
+        != registry::ERROR_SUCCESS) {
+        Key.Handle = 0;
+        KeyVal.clear();
+        return false;
+    }
+    std::array<std::uint8_t, DataBufferSize> Data {};
+    std::uint32_t Size = DataBufferSize;
+    std::uint32_t Type = 0;
+    if (Registry.RegQueryValueEx(Key.Handle, SubKeyRef, nullptr, Type, Data.data(), Size)
+        != registry::ERROR_SUCCESS) {
+        KeyVal.clear();
+        return false;
+    }
+    if (Size == 0)
+        throw MakeFailure(FailureKind::InvalidArgument, SubKeyRef);
+    const std::uint32_t Kept = Data[Size - 1] == 0 ? Size - 1 : Size;
+    if (Type == registry::REG_SZ) {
+        KeyVal.assign(reinterpret_cast<const char*>(Data.data()), Kept);
+    } else if (Type == registry::REG_DWORD) {
+        for (std::uint32_t Byte = Kept; Byte > 0; --Byte) {
+            char Digits[3];
+            std::snprintf(Digits, sizeof Digits, "%02X", unsigned(Data[Byte - 1]));
+            KeyVal += Digits;
+        }
+        KeyVal = "&h" + KeyVal;
+    }
+    return true;
+}
+
+void StartSysInfo(HostServices& Host, registry::Registry& Registry)
+{
+    try {
+        std::string Value;
+        if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value)) {
+            Host.Launch(Value);
+            return;
+        }
+        Value.clear();
+        if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
+            const std::string Tool = Value + "/" + ToolFile;
+            if (Host.FileExists(Tool)) {
+                Host.Launch(Quoted(Tool));
+                return;
+            }
+        }
+    } catch (const HostFailure&) {
+        // Shown below, like every other way of not finding the tool.
+    }
+    Host.ShowMessage("Informazioni sul sistema non disponibili", MessageKind::PlainMessage);
+}
+
+} // namespace fettarola
