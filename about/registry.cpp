@@ -1,8 +1,8 @@
 #include "about/registry.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +168,25 @@ namespace {
         return false;
     }
 
+    // False for a file that is missing, cannot be read, or is no file.
+    bool ReadWholeFile(const std::string& Path, std::string& Text)
+    {
+        const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (Descriptor < 0)
+            return false;
+        char Buffer[4096];
+        ssize_t Got = 0;
+        while ((Got = ::read(Descriptor, Buffer, sizeof Buffer)) != 0) {
+            if (Got < 0 && errno == EINTR)
+                continue;
+            if (Got < 0)
+                break;
+            Text.append(Buffer, std::size_t(Got));
+        }
+        ::close(Descriptor);
+        return Got == 0;
+    }
+
     bool Writable(const std::string& Path)
     {
         struct stat Status;
@@ -231,12 +250,9 @@ long Registry::RegOpenKeyEx(
     Result = 0;
     if (Root != HKEY_LOCAL_MACHINE)
         return ERROR_INVALID_HANDLE;
-    std::ifstream File(Path, std::ios::binary);
-    if (!File)
-        return ERROR_FILE_NOT_FOUND;
-    const std::string Text((std::istreambuf_iterator<char>(File)), {});
+    std::string Text;
     Hive Keys;
-    if (File.bad() || !ParseRegistryText(Text, Keys))
+    if (!ReadWholeFile(Path, Text) || !ParseRegistryText(Text, Keys))
         return ERROR_FILE_NOT_FOUND;
     const auto Found = Keys.find(Upper(SubKey));
     if (Found == Keys.end())

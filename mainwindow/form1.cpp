@@ -1,10 +1,11 @@
 #include "mainwindow/form1.h"
 
+#include "about/frm_about.h"
 #include "engine/assemble_file.h"
 #include "engine/command_texts.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
-#include "mainwindow/fettarola.xpm"
+#include "resources/fettarola.xpm"
 #include "mainwindow/modulo1.h"
 
 #include <QAction>
@@ -74,13 +75,14 @@ bool PieceEngine::AssembleFile(HostServices& Host, const std::string& Filename)
 
 int TwipsToPixels(int Twips, int Dpi) { return qRound(Twips * Dpi / 1440.0); }
 
-Form1::Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine)
+Form1::Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine, std::string RegistryFile)
     : QMainWindow(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , Host(Host)
     , Window(Window)
     , Engine(Engine)
+    , RegistryFile(std::move(RegistryFile))
 {
     setWindowTitle(QStringLiteral("Fettarola"));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
@@ -328,6 +330,13 @@ void Form1::mnuSuddividi_Click() { Split(Entry::Menu); }
 void Form1::Command3_Click() { Join(Entry::Button); }
 void Form1::mnuUnisci_Click() { Join(Entry::Menu); }
 void Form1::mnuChiudi_Click() { close(); }
-void Form1::mnuAbout_Click() { emit AboutRequested(); }
+void Form1::mnuAbout_Click()
+{
+    if (!About)
+        About = new frmAbout(Host, RegistryFile);
+    About->show();
+    About->raise();
+    About->activateWindow();
+}
 
 } // namespace fettarola

@@ -3,10 +3,12 @@
 // The main window: the file-name box, the browse, split and join buttons,
 // the piece-size list and the File and ? menus.
 
+#include "about/registry_location.h"
 #include "host/host_services.h"
 #include "mainwindow/open_file_name.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace fettarola {
+
+class frmAbout;
 
 // The splitter and the joiner as the window calls them; tests put a
 // recording one in their place.
@@ -34,7 +38,10 @@ int TwipsToPixels(int Twips, int Dpi);
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine);
+    // RegistryFile holds the machine's registry keys that the About box
+    // reads.
+    Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine,
+        std::string RegistryFile = DefaultRegistryFile);
     // Shows the window centred on the screen, the focus in the name box.
     void ShowCentred();
 
@@ -61,10 +68,9 @@ public:
     QAction* mnuUnisci = nullptr;
     QAction* mnuChiudi = nullptr;
     QAction* mnuAbout = nullptr;
-
-signals:
-    // The About entry was chosen: whoever owns the About box shows it.
-    void AboutRequested();
+    // The About box while it is open: it has no owner and outlives this
+    // window when the user closes this one first.
+    QPointer<frmAbout> About;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -86,6 +92,7 @@ private:
     HostServices& Host;
     WindowServices& Window;
     PieceEngine& Engine;
+    std::string RegistryFile;
     bool Busy = false;
     bool CloseWaiting = false;
 };

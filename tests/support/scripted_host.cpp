@@ -1,5 +1,7 @@
 #include "tests/support/scripted_host.h"
 
+#include "host/failures.h"
+#include "host/launch.h"
 #include "host/posix_files.h"
 
 namespace fettarola::testing {
@@ -26,6 +28,11 @@ void ScriptedHost::SetCaption(const std::string& Text)
 
 bool ScriptedHost::FileExists(const std::string& Path) { return IsRegularFile(Path); }
 
-void ScriptedHost::Launch(const std::string& CommandLine) { Launched.push_back(CommandLine); }
+void ScriptedHost::Launch(const std::string& CommandLine)
+{
+    Launched.push_back(CommandLine);
+    if (LaunchFails || SplitCommandLine(CommandLine).empty())
+        throw MakeFailure(FailureKind::CannotStart, CommandLine);
+}
 
 } // namespace fettarola::testing

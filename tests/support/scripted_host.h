@@ -28,7 +28,10 @@ public:
     std::vector<std::string> Captions;
     // Messages and captions as one sequence: "caption: ..." and "message: ...".
     std::vector<std::string> Events;
+    // Command lines launched, in order; a launch fails when told to, or
+    // when the line names no program.
     std::vector<std::string> Launched;
+    bool LaunchFails = false;
     FaultyFiles FileService;
 
     MessageAnswer ShowMessage(

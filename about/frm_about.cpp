@@ -1,0 +1,159 @@
+#include "about/frm_about.h"
+
+#include "about/sys_info.h"
+#include "resources/example_logo.xpm"
+#include "resources/fettarola.xpm"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace fettarola {
+
+namespace {
+
+    constexpr int ClientWidth = 5950;
+    constexpr int ClientHeight = 4214;
+
+    int Pixels(int Twips, int Dpi) { return qRound(Twips * Dpi / 1440.0); }
+
+    const char* const ThankYouNote = "Grazie per aver installato Fettarola 2.0\n"
+                                     "\n"
+                                     "Il programma è nato per i visitatori di example.org,\n"
+                                     "ma puoi passarlo a chi vuoi, liberamente e gratuitamente.\n"
+                                     "Ogni suggerimento per migliorarlo è benvenuto.\n"
+                                     "\n"
+                                     "Altri programmi degli sviluppatori di Fettarola ti\n"
+                                     "aspettano nella sezione dei programmi del sito:\n"
+                                     "https://www.example.org/programmi/";
+
+} // namespace
+
+frmAbout::frmAbout(HostServices& Host, const std::string& RegistryFile)
+    : QDialog(nullptr,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , Host(Host)
+    , SystemRegistry(RegistryFile)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A tool window keeps out of the taskbar, but Qt would also let the
+    // program end while it is open: it counts as one of the program's
+    // windows.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setWindowTitle(QStringLiteral("Fettarola 2.0"));
+    setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
+    createControls();
+    placeControls();
+}
+
+void frmAbout::createControls()
+{
+    // Frames and labels wear the colour of inactive window borders, which
+    // in the classic scheme is the button face.
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Window, Colours.color(QPalette::Button));
+    setPalette(Colours);
+    setAutoFillBackground(true);
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Image1 = new QLabel(Frame2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(FettarolaIconXpm));
+    Label1 = new QLabel(QStringLiteral("Fettarola 2.0"), Frame2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont Title(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") });
+    Title.setPointSizeF(12.96);
+    Title.setBold(true);
+    Label1->setFont(Title);
+    Label2 = new QLabel(QStringLiteral("Programma freeware realizzato da "), Frame2);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("gli sviluppatori di Fettarola (fettarola@example.org)"), Frame2);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4 = new QLabel(QStringLiteral("dedicato al sito Esempio (www.example.org)"), Frame2);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Frame1 = new QGroupBox(QStringLiteral("www.example.org"), Frame2);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setToolTip(QStringLiteral("Esempio - il sito degli esempi"));
+    Image2 = new QLabel(Frame1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(QPixmap(ExampleLogoXpm));
+    Image2->setFrameShape(QFrame::Box);
+    Image2->setAlignment(Qt::AlignCenter);
+
+    Text1 = new QPlainTextEdit(QString::fromUtf8(ThankYouNote), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    cmdOK = new QPushButton(QStringLiteral("OK"), Frame2);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), Frame2);
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    for (QLabel* Picture : { Image1, Label1, Label2, Label3, Label4, Image2 })
+        Picture->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(cmdSysInfo, cmdOK);
+    setTabOrder(cmdOK, Text1);
+
+    // The box opens with the focus on "&System Info...", so Enter starts it.
+    cmdSysInfo->setFocus();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+}
+
+void frmAbout::placeControls()
+{
+    const int DpiX = logicalDpiX();
+    const int DpiY = logicalDpiY();
+    const auto Place = [DpiX, DpiY](QWidget* Control, int Left, int Top, int Width, int Height) {
+        Control->setGeometry(
+            Pixels(Left, DpiX), Pixels(Top, DpiY), Pixels(Width, DpiX), Pixels(Height, DpiY));
+    };
+    Place(Frame2, 0, 0, 5936, 4172);
+    Place(Image1, 126, 126, 448, 448);
+    Image1->setScaledContents(true);
+    Place(Label1, 630, 126, 2030, 392);
+    Place(Label2, 630, 504, 3164, 266);
+    Place(Label3, 630, 756, 3164, 266);
+    Place(Label4, 630, 1008, 3164, 266);
+    Place(Frame1, 3906, 252, 1652, 770);
+    Place(Image2, 252, 252, 1148, 392);
+    Place(Text1, 378, 1638, 5180, 1652);
+    Place(cmdOK, 1890, 3528, 1134, 345);
+    Place(cmdSysInfo, 3276, 3528, 1120, 345);
+    Text1->raise();
+    setFixedSize(Pixels(ClientWidth, DpiX), Pixels(ClientHeight, DpiY));
+}
+
+void frmAbout::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (const QScreen* Screen = QGuiApplication::primaryScreen(); Screen && !Event->spontaneous()) {
+        QRect Frame = frameGeometry();
+        Frame.moveCenter(Screen->availableGeometry().center());
+        move(Frame.topLeft());
+    }
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* Event)
+{
+    // Esc anywhere in the box is "OK", as the cancel button.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void frmAbout::cmdOK_Click() { close(); }
+
+void frmAbout::cmdSysInfo_Click() { StartSysInfo(Host, SystemRegistry); }
+
+} // namespace fettarola

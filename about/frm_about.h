@@ -1,0 +1,52 @@
+#pragma once
+
+// The About box: the program's name and credits, a thank-you note, "OK" and
+// the button that starts the system-information tool.
+
+#include "about/registry.h"
+#include "host/host_services.h"
+
+#include <QDialog>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fettarola {
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    // RegistryFile is where the machine's registry keys are read from.
+    frmAbout(HostServices& Host, const std::string& RegistryFile);
+
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdSysInfo = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void createControls();
+    void placeControls();
+
+    HostServices& Host;
+    registry::Registry SystemRegistry;
+};
+
+} // namespace fettarola
