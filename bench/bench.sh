@@ -3,7 +3,7 @@
 # same files in the same run, the two tools taking turns; prints the median
 # time of each, the ratio ours/coreutils, and the peak memory of a split.
 #
-#   bench/bench.sh                 # 5 rounds in $BENCH_DIR (default /var/tmp/fettarola-bench)
+#   bench/bench.sh                 # 9 rounds in $BENCH_DIR (default /var/tmp/fettarola-bench)
 #   ROUNDS=3 bench/bench.sh
 #
 # Needs about 6 GB of free disk. Sources: 1.8 GB, cut at 1900 KB (926 pieces;
@@ -12,7 +12,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-9}
 work=${BENCH_DIR:-/var/tmp/fettarola-bench}
 build=${FETTAROLA_BUILD_DIR:-$top/build}
 
@@ -128,20 +128,25 @@ for ((round = 0; round < rounds; ++round)); do
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+fastest() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
 echo
-printf '%-22s %12s %12s %8s\n' "operation" "ours (s)" "coreutils (s)" "ratio"
+echo "Medians of $rounds rounds (fastest round in brackets); ratio of the medians."
+printf '%-22s %20s %20s %8s\n' "operation" "ours (s)" "coreutils (s)" "ratio"
+row() { # label ours_times other_times
+  local ours core
+  ours=$(echo "$2" | median)
+  core=$(echo "$3" | median)
+  printf '%-22s %11.3f (%6.3f) %11.3f (%6.3f) %8.2f\n' "$1" "$ours" "$(echo "$2" | fastest)" \
+    "$core" "$(echo "$3" | fastest)" "$(awk -v a="$ours" -v b="$core" 'BEGIN {print a / b}')"
+}
 for op in "split 1900" "join 1900" "split 100" "join 100"; do
-  ours=$(echo "${times[$op ours]}" | median)
-  core=$(echo "${times[$op core]}" | median)
-  printf '%-22s %12.3f %12.3f %8.2f\n' "$op KB" "$ours" "$core" "$(awk -v a="$ours" -v b="$core" 'BEGIN {print a / b}')"
+  row "$op KB" "${times[$op ours]}" "${times[$op core]}"
 done
 
 if [ -n "$xvfb_pid" ]; then
-  window=$(echo "${times[window split 1900]}" | median)
-  cli=$(echo "${times[window cli 1900]}" | median)
-  printf '%-22s %12.3f %12.3f %8.2f   (fettarola-cli in the second column)\n' "window split 1900 KB" \
-    "$window" "$cli" "$(awk -v a="$window" -v b="$cli" 'BEGIN {print a / b}')"
+  row "window split 1900 KB" "${times[window split 1900]}" "${times[window cli 1900]}"
+  echo "  (the window's click against fettarola-cli on the same file)"
 fi
 
 peak() { # stem size: peak resident memory of a split, in KB
