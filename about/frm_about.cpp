@@ -21,14 +21,21 @@ namespace {
 
     int Pixels(int Twips, int Dpi) { return qRound(Twips * Dpi / 1440.0); }
 
+    // The classic face where there is one, else the nearest this machine has.
+    QStringList FontFamilies()
+    {
+        return { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+            QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") };
+    }
+
     const char* const ThankYouNote = "Grazie per aver installato Fettarola 2.0\n"
                                      "\n"
-                                     "Il programma è nato per i visitatori di example.org,\n"
-                                     "ma puoi passarlo a chi vuoi, liberamente e gratuitamente.\n"
+                                     "Il programma è nato per i visitatori del sito Esempio,\n"
+                                     "ma puoi passarlo a chi vuoi, liberamente e gratis.\n"
                                      "Ogni suggerimento per migliorarlo è benvenuto.\n"
                                      "\n"
-                                     "Altri programmi degli sviluppatori di Fettarola ti\n"
-                                     "aspettano nella sezione dei programmi del sito:\n"
+                                     "Altri programmi degli sviluppatori di Fettarola\n"
+                                     "ti aspettano nella sezione dei programmi del sito:\n"
                                      "https://www.example.org/programmi/";
 
 } // namespace
@@ -53,6 +60,12 @@ frmAbout::frmAbout(HostServices& Host, const std::string& RegistryFile)
 
 void frmAbout::createControls()
 {
+    // The box is laid out in twips for the classic 8-point face: in the
+    // desktop's larger default font its labels and buttons would be cut.
+    QFont Face(FontFamilies());
+    Face.setPointSizeF(8);
+    setFont(Face);
+
     // Frames and labels wear the colour of inactive window borders, which
     // in the classic scheme is the button face.
     QPalette Colours = palette();
@@ -67,16 +80,15 @@ void frmAbout::createControls()
     Image1->setPixmap(QPixmap(FettarolaIconXpm));
     Label1 = new QLabel(QStringLiteral("Fettarola 2.0"), Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont Title(QStringList { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-        QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") });
+    QFont Title(FontFamilies());
     Title.setPointSizeF(12.96);
     Title.setBold(true);
     Label1->setFont(Title);
     Label2 = new QLabel(QStringLiteral("Programma freeware realizzato da "), Frame2);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("gli sviluppatori di Fettarola (fettarola@example.org)"), Frame2);
+    Label3 = new QLabel(QStringLiteral("il team Fettarola (info@example.org)"), Frame2);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = new QLabel(QStringLiteral("dedicato al sito Esempio (www.example.org)"), Frame2);
+    Label4 = new QLabel(QStringLiteral("per il sito Esempio (www.example.org)"), Frame2);
     Label4->setObjectName(QStringLiteral("Label4"));
     Frame1 = new QGroupBox(QStringLiteral("www.example.org"), Frame2);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -90,7 +102,8 @@ void frmAbout::createControls()
     Text1 = new QPlainTextEdit(QString::fromUtf8(ThankYouNote), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cmdOK = new QPushButton(QStringLiteral("OK"), Frame2);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
