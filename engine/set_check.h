@@ -56,6 +56,9 @@ struct SetReport {
     bool Sound() const;
 };
 
+// Opens FirstPiece and every piece its header counts, one at a time, and the
+// piece numbered with the count when there is one; writes nothing and shows
+// nothing. A piece that cannot be read is reported, not thrown.
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece);
 
 } // namespace fettarola

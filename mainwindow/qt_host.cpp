@@ -125,9 +125,11 @@ void QtHost::PushCaption()
     if (MainWindow == nullptr)
         return;
     MainWindow->setWindowTitle(FromBytes(PendingCaption));
-    // The command does not return to the event loop until it ends: paint
-    // now, and let nothing the user does run in the middle of it.
-    MainWindow->repaint();
+    // The command does not return to the event loop until it ends: hand the
+    // title to the window system now and repaint whatever it reports
+    // uncovered, letting nothing the user does run in the middle of it. The
+    // title bar is the window manager's to draw, so the client area is not
+    // painted afresh for every title: that cost a millisecond a push.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
