@@ -1,6 +1,7 @@
 #include "about/frm_about.h"
 
 #include "about/sys_info.h"
+#include "mainwindow/twips.h"
 #include "resources/example_logo.xpm"
 #include "resources/fettarola.xpm"
 
@@ -18,8 +19,6 @@ namespace {
 
     constexpr int ClientWidth = 5950;
     constexpr int ClientHeight = 4214;
-
-    int Pixels(int Twips, int Dpi) { return qRound(Twips * Dpi / 1440.0); }
 
     // The classic face where there is one, else the nearest this machine has.
     QStringList FontFamilies()
@@ -123,26 +122,20 @@ void frmAbout::createControls()
 
 void frmAbout::placeControls()
 {
-    const int DpiX = logicalDpiX();
-    const int DpiY = logicalDpiY();
-    const auto Place = [DpiX, DpiY](QWidget* Control, int Left, int Top, int Width, int Height) {
-        Control->setGeometry(
-            Pixels(Left, DpiX), Pixels(Top, DpiY), Pixels(Width, DpiX), Pixels(Height, DpiY));
-    };
-    Place(Frame2, 0, 0, 5936, 4172);
-    Place(Image1, 126, 126, 448, 448);
+    PlaceInTwips(Frame2, 0, 0, 5936, 4172);
+    PlaceInTwips(Image1, 126, 126, 448, 448);
     Image1->setScaledContents(true);
-    Place(Label1, 630, 126, 2030, 392);
-    Place(Label2, 630, 504, 3164, 266);
-    Place(Label3, 630, 756, 3164, 266);
-    Place(Label4, 630, 1008, 3164, 266);
-    Place(Frame1, 3906, 252, 1652, 770);
-    Place(Image2, 252, 252, 1148, 392);
-    Place(Text1, 378, 1638, 5180, 1652);
-    Place(cmdOK, 1890, 3528, 1134, 345);
-    Place(cmdSysInfo, 3276, 3528, 1120, 345);
+    PlaceInTwips(Label1, 630, 126, 2030, 392);
+    PlaceInTwips(Label2, 630, 504, 3164, 266);
+    PlaceInTwips(Label3, 630, 756, 3164, 266);
+    PlaceInTwips(Label4, 630, 1008, 3164, 266);
+    PlaceInTwips(Frame1, 3906, 252, 1652, 770);
+    PlaceInTwips(Image2, 252, 252, 1148, 392);
+    PlaceInTwips(Text1, 378, 1638, 5180, 1652);
+    PlaceInTwips(cmdOK, 1890, 3528, 1134, 345);
+    PlaceInTwips(cmdSysInfo, 3276, 3528, 1120, 345);
     Text1->raise();
-    setFixedSize(Pixels(ClientWidth, DpiX), Pixels(ClientHeight, DpiY));
+    setFixedSize(SizeInTwips(this, ClientWidth, ClientHeight));
 }
 
 void frmAbout::showEvent(QShowEvent* Event)

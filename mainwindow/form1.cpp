@@ -7,6 +7,7 @@
 #include "engine/split_file.h"
 #include "resources/fettarola.xpm"
 #include "mainwindow/modulo1.h"
+#include "mainwindow/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,8 +73,6 @@ bool PieceEngine::AssembleFile(HostServices& Host, const std::string& Filename)
 {
     return fettarola::AssembleFile(Host, Filename);
 }
-
-int TwipsToPixels(int Twips, int Dpi) { return qRound(Twips * Dpi / 1440.0); }
 
 Form1::Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine, std::string RegistryFile)
     : QMainWindow(nullptr,
@@ -168,20 +167,14 @@ void Form1::createMenus()
 
 void Form1::placeControls()
 {
-    const int DpiX = logicalDpiX();
-    const int DpiY = logicalDpiY();
-    const auto Place = [DpiX, DpiY](QWidget* Control, int Left, int Top, int Width, int Height) {
-        Control->setGeometry(TwipsToPixels(Left, DpiX), TwipsToPixels(Top, DpiY),
-            TwipsToPixels(Width, DpiX), TwipsToPixels(Height, DpiY));
-    };
-    Place(Frame2, 126, 0, 3290, 644);
-    Place(Text1, 126, 252, 2282, 266);
-    Place(Command1, 2394, 252, 770, 266);
-    Place(Command2, 126, 1512, 1652, 392);
-    Place(Command3, 1890, 1512, 1526, 392);
-    Place(Frame3, 126, 756, 3290, 644);
-    Place(Combo1, 126, 252, 3038, 294);
-    centralWidget()->setFixedSize(TwipsToPixels(ClientWidth, DpiX), TwipsToPixels(ClientHeight, DpiY));
+    PlaceInTwips(Frame2, 126, 0, 3290, 644);
+    PlaceInTwips(Text1, 126, 252, 2282, 266);
+    PlaceInTwips(Command1, 2394, 252, 770, 266);
+    PlaceInTwips(Command2, 126, 1512, 1652, 392);
+    PlaceInTwips(Command3, 1890, 1512, 1526, 392);
+    PlaceInTwips(Frame3, 126, 756, 3290, 644);
+    PlaceInTwips(Combo1, 126, 252, 3038, 294);
+    centralWidget()->setFixedSize(SizeInTwips(this, ClientWidth, ClientHeight));
     adjustSize();
     setFixedSize(size());
 }

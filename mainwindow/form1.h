@@ -32,9 +32,6 @@ public:
     virtual bool AssembleFile(HostServices& Host, const std::string& Filename);
 };
 
-// Lengths in twips (1440 to the inch) to pixels at Dpi dots per inch.
-int TwipsToPixels(int Twips, int Dpi);
-
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "engine/split_file.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/twips.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/scripted_window.h"
