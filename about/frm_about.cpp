@@ -17,25 +17,25 @@ namespace fettarola {
 
 namespace {
 
-    constexpr int ClientWidth = 5950;
-    constexpr int ClientHeight = 4214;
+constexpr int ClientWidth = 5950;
+constexpr int ClientHeight = 4214;
 
-    // The classic face where there is one, else the nearest this machine has.
-    QStringList FontFamilies()
-    {
-        return { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-            QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") };
-    }
+// The classic face where there is one, else the nearest this machine has.
+QStringList FontFamilies()
+{
+    return { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") };
+}
 
-    const char* const ThankYouNote = "Grazie per aver installato Fettarola 2.0\n"
-                                     "\n"
-                                     "Il programma è nato per i visitatori del sito Esempio,\n"
-                                     "ma puoi passarlo a chi vuoi, liberamente e gratis.\n"
-                                     "Ogni suggerimento per migliorarlo è benvenuto.\n"
-                                     "\n"
-                                     "Altri programmi degli sviluppatori di Fettarola\n"
-                                     "ti aspettano nella sezione dei programmi del sito:\n"
-                                     "https://www.example.org/programmi/";
+const char* const ThankYouNote = "Grazie per aver installato Fettarola 2.0\n"
+                                 "\n"
+                                 "Il programma è nato per i visitatori del sito Esempio,\n"
+                                 "ma puoi passarlo a chi vuoi, liberamente e gratis.\n"
+                                 "Ogni suggerimento per migliorarlo è benvenuto.\n"
+                                 "\n"
+                                 "Altri programmi degli sviluppatori di Fettarola\n"
+                                 "ti aspettano nella sezione dei programmi del sito:\n"
+                                 "https://www.example.org/programmi/";
 
 } // namespace
 

@@ -9,33 +9,32 @@ namespace fettarola {
 
 namespace {
 
-    constexpr std::uint32_t DataBufferSize = 1024;
+constexpr std::uint32_t DataBufferSize = 1024;
 
-    class OpenKey {
-    public:
-        explicit OpenKey(registry::Registry& Registry)
-            : Registry(Registry)
-        {
-        }
-        ~OpenKey()
-        {
-            if (Handle != 0)
-                Registry.RegCloseKey(Handle);
-        }
-        registry::Key Handle = 0;
-
-    private:
-        registry::Registry& Registry;
-    };
-
-    // Single quotes keep a path whole through the launch's word splitting.
-    std::string Quoted(const std::string& Path)
+class OpenKey {
+public:
+    explicit OpenKey(registry::Registry& Registry)
+        : Registry(Registry)
     {
-        std::string Result = "'";
-        for (const char Byte : Path)
-            Result += Byte == '\'' ? std::string("'\\''") : std::string(1, Byte);
-        return Result + "'";
     }
+    ~OpenKey()
+    {
+        if (Handle != 0) Registry.RegCloseKey(Handle);
+    }
+    registry::Key Handle = 0;
+
+private:
+    registry::Registry& Registry;
+};
+
+// Single quotes keep a path whole through the launch's word splitting.
+std::string Quoted(const std::string& Path)
+{
+    std::string Result = "'";
+    for (const char Byte : Path)
+        Result += Byte == '\'' ? std::string("'\\''") : std::string(1, Byte);
+    return Result + "'";
+}
 
 } // namespace
 
@@ -59,8 +58,7 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
         KeyVal.clear();
         return false;
     }
-    if (Size == 0)
-        throw MakeFailure(FailureKind::InvalidArgument, SubKeyRef);
+    if (Size == 0) throw MakeFailure(FailureKind::InvalidArgument, SubKeyRef);
     const std::uint32_t Kept = Data[Size - 1] == 0 ? Size - 1 : Size;
     if (Type == registry::REG_SZ) {
         KeyVal.assign(reinterpret_cast<const char*>(Data.data()), Kept);

@@ -9,16 +9,17 @@ namespace fettarola {
 
 namespace {
 
-    // A terminal redraws far less often than a split writes captions.
-    constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+// A terminal redraws far less often than a split writes captions.
+constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 
-    bool SaysYes(std::string Answer)
-    {
-        while (!Answer.empty() && (Answer.back() == '\n' || Answer.back() == '\r' || Answer.back() == ' '))
-            Answer.pop_back();
-        return Answer == "s" || Answer == "S" || Answer == "si" || Answer == "sì" || Answer == "Si"
-            || Answer == "Sì" || Answer == "y" || Answer == "Y";
-    }
+bool SaysYes(std::string Answer)
+{
+    while (
+        !Answer.empty() && (Answer.back() == '\n' || Answer.back() == '\r' || Answer.back() == ' '))
+        Answer.pop_back();
+    return Answer == "s" || Answer == "S" || Answer == "si" || Answer == "sì" || Answer == "Si"
+        || Answer == "Sì" || Answer == "y" || Answer == "Y";
+}
 
 } // namespace
 
@@ -41,26 +42,21 @@ MessageAnswer ConsoleHost::ShowMessage(
         std::fprintf(Errors, "%s: %s\n", Shown.c_str(), Text.c_str());
         return MessageAnswer::Ok;
     }
-    if (Questions == QuestionPolicy::AnswerYes)
-        return MessageAnswer::Yes;
-    if (Input == nullptr || ::isatty(::fileno(Input)) != 1)
-        return MessageAnswer::No;
+    if (Questions == QuestionPolicy::AnswerYes) return MessageAnswer::Yes;
+    if (Input == nullptr || ::isatty(::fileno(Input)) != 1) return MessageAnswer::No;
     std::fprintf(Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
     std::fflush(Errors);
     char Line[64];
-    if (std::fgets(Line, sizeof Line, Input) == nullptr)
-        return MessageAnswer::No;
+    if (std::fgets(Line, sizeof Line, Input) == nullptr) return MessageAnswer::No;
     return SaysYes(Line) ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 void ConsoleHost::SetCaption(const std::string& Text)
 {
-    if (!ShowsProgress)
-        return;
+    if (!ShowsProgress) return;
     Caption = Text;
     const auto Now = std::chrono::steady_clock::now();
-    if (ProgressShown && Now - LastDrawn < ProgressInterval)
-        return;
+    if (ProgressShown && Now - LastDrawn < ProgressInterval) return;
     LastDrawn = Now;
     DrawProgress();
 }
@@ -74,8 +70,7 @@ void ConsoleHost::DrawProgress()
 
 void ConsoleHost::EndProgress()
 {
-    if (!ProgressShown)
-        return;
+    if (!ProgressShown) return;
     DrawProgress();
     std::fputc('\n', Errors);
     ProgressShown = false;

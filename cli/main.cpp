@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv)
 {
-    return fettarola::RunCli(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr, stdin);
+    return fettarola::RunCli(
+        std::vector<std::string>(argv + 1, argv + argc), stdout, stderr, stdin);
 }

@@ -29,8 +29,9 @@ inline constexpr std::string_view NameTitle = "Nome file non valido";
 
 inline constexpr std::string_view JoinQuestion = "Ricompongo il file?";
 inline constexpr std::string_view JoinTitle = "Ricomponi";
-inline constexpr std::string_view FirstNotSplit = "Questo non è un file suddiviso! Devi selezionare il "
-                                                  "primo dei files, quello che termina con .000";
+inline constexpr std::string_view FirstNotSplit
+    = "Questo non è un file suddiviso! Devi selezionare il "
+      "primo dei files, quello che termina con .000";
 inline constexpr std::string_view NotFirstPiece
     = "Questo non è il primo file della sequenza! Seleziona il file con estensione .000";
 inline constexpr std::string_view PieceNotSplit = "Questo non è un file suddiviso! ";

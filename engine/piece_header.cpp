@@ -6,20 +6,18 @@ namespace fettarola {
 
 namespace {
 
-    // Old sets may carry blanks in their number fields: they are skipped
-    // wherever they stand, and reading stops at the first other non-digit.
-    std::int16_t ReadNumberField(std::string_view Field)
-    {
-        int Value = 0;
-        for (const char Byte : Field) {
-            if (Byte == ' ' || Byte == '\t' || Byte == '\n')
-                continue;
-            if (Byte < '0' || Byte > '9')
-                break;
-            Value = Value * 10 + (Byte - '0');
-        }
-        return std::int16_t(Value);
+// Old sets may carry blanks in their number fields: they are skipped
+// wherever they stand, and reading stops at the first other non-digit.
+std::int16_t ReadNumberField(std::string_view Field)
+{
+    int Value = 0;
+    for (const char Byte : Field) {
+        if (Byte == ' ' || Byte == '\t' || Byte == '\n') continue;
+        if (Byte < '0' || Byte > '9') break;
+        Value = Value * 10 + (Byte - '0');
     }
+    return std::int16_t(Value);
+}
 
 } // namespace
 
@@ -42,8 +40,7 @@ std::string BuildPieceHeader(int PieceNumber, int PieceCount, std::string_view N
 PieceHeader ReadPieceHeader(std::string_view Bytes)
 {
     PieceHeader Header;
-    if (Bytes.size() < PieceHeaderSize)
-        return Header;
+    if (Bytes.size() < PieceHeaderSize) return Header;
     Header.HasMagic = Bytes.substr(0, PieceMagic.size()) == PieceMagic;
     Header.PieceNumber = ReadNumberField(Bytes.substr(7, 3));
     Header.PieceCount = ReadNumberField(Bytes.substr(10, 3));
@@ -63,7 +60,8 @@ std::string PieceName(std::string_view Path, int PieceNumber)
 
 std::string JoinedName(std::string_view FirstPiece, std::string_view NameTail)
 {
-    return std::string(FirstPiece.substr(0, FirstPiece.size() - NameTailSize)) + std::string(NameTail);
+    return std::string(FirstPiece.substr(0, FirstPiece.size() - NameTailSize))
+        + std::string(NameTail);
 }
 
 bool EndsInFirstPiece(std::string_view Path) { return Path.ends_with(FirstPieceEnding); }

@@ -6,67 +6,61 @@ namespace fettarola {
 
 namespace {
 
-    PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path)
-    {
-        PieceReport Report;
-        Report.Number = Number;
-        Report.Path = Path;
-        try {
-            Files.Open(FileNumber::Read, Path);
-            Report.Length = Files.Length(FileNumber::Read);
-            Report.Header = ReadPieceHeader(Files.Read(FileNumber::Read, PieceHeaderSize));
-            Files.Close(FileNumber::Read);
-        } catch (const HostFailure& Failure) {
-            Files.Release(FileNumber::Read);
-            Report.Length = -1;
-            Report.Problem = PieceProblem::Unreadable;
-            Report.Detail = Failure.Description;
-        }
-        return Report;
+PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path)
+{
+    PieceReport Report;
+    Report.Number = Number;
+    Report.Path = Path;
+    try {
+        Files.Open(FileNumber::Read, Path);
+        Report.Length = Files.Length(FileNumber::Read);
+        Report.Header = ReadPieceHeader(Files.Read(FileNumber::Read, PieceHeaderSize));
+        Files.Close(FileNumber::Read);
+    } catch (const HostFailure& Failure) {
+        Files.Release(FileNumber::Read);
+        Report.Length = -1;
+        Report.Problem = PieceProblem::Unreadable;
+        Report.Detail = Failure.Description;
     }
+    return Report;
+}
 
-    bool Blocks(PieceProblem Problem)
-    {
-        return Problem == PieceProblem::Unreadable || Problem == PieceProblem::NotSplit
-            || Problem == PieceProblem::OutOfSequence;
-    }
+bool Blocks(PieceProblem Problem)
+{
+    return Problem == PieceProblem::Unreadable || Problem == PieceProblem::NotSplit
+        || Problem == PieceProblem::OutOfSequence;
+}
 
-    void JudgePiece(PieceReport& Piece, const PieceHeader& First, std::int64_t PieceData, bool Last)
-    {
-        if (Piece.Problem != PieceProblem::None)
-            return;
-        if (!Piece.Header.HasMagic)
-            Piece.Problem = PieceProblem::NotSplit;
-        else if (Piece.Header.PieceNumber != Piece.Number)
-            Piece.Problem = PieceProblem::OutOfSequence;
-        else if (Piece.Header.PieceCount != First.PieceCount
-            || Piece.Header.NameTail != First.NameTail)
-            Piece.Problem = PieceProblem::OtherSet;
-        else if (const std::int64_t Data = Piece.Length - std::int64_t(PieceHeaderSize);
-                 Last ? Data > PieceData : Data != PieceData)
-            Piece.Problem = PieceProblem::SizeMisfit;
-    }
+void JudgePiece(PieceReport& Piece, const PieceHeader& First, std::int64_t PieceData, bool Last)
+{
+    if (Piece.Problem != PieceProblem::None) return;
+    if (!Piece.Header.HasMagic)
+        Piece.Problem = PieceProblem::NotSplit;
+    else if (Piece.Header.PieceNumber != Piece.Number)
+        Piece.Problem = PieceProblem::OutOfSequence;
+    else if (Piece.Header.PieceCount != First.PieceCount || Piece.Header.NameTail != First.NameTail)
+        Piece.Problem = PieceProblem::OtherSet;
+    else if (const std::int64_t Data = Piece.Length - std::int64_t(PieceHeaderSize);
+             Last ? Data > PieceData : Data != PieceData)
+        Piece.Problem = PieceProblem::SizeMisfit;
+}
 
 } // namespace
 
 bool SetReport::JoinWouldSucceed() const
 {
-    if (Problem != SetProblem::None)
-        return false;
+    if (Problem != SetProblem::None) return false;
     for (const PieceReport& Piece : Pieces) {
-        if (Blocks(Piece.Problem))
-            return false;
+        if (Blocks(Piece.Problem)) return false;
     }
     return true;
 }
 
 bool SetReport::Sound() const
 {
-    if (!JoinWouldSucceed())
-        return false;
+    if (!JoinWouldSucceed()) return false;
     for (const PieceReport& Piece : Pieces) {
-        if (Piece.Problem != PieceProblem::None)
-            return false;
+        if (Piece.Problem != PieceProblem::None) return false;
     }
     return true;
 }

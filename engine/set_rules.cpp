@@ -15,8 +15,7 @@ bool OutputLeadsToPiece(
     const auto OutputFile = Files.Identify(Output);
     for (int Number = 0; Number < PieceCount; ++Number) {
         const std::string Piece = PieceName(FirstPiece, Number);
-        if (Piece == Output || (OutputFile && Files.Identify(Piece) == OutputFile))
-            return true;
+        if (Piece == Output || (OutputFile && Files.Identify(Piece) == OutputFile)) return true;
     }
     return false;
 }

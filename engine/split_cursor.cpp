@@ -22,8 +22,7 @@ SplitStep SplitCursor::Next()
     Step.BlockLength = std::int32_t(std::min<std::int64_t>(BlockSize, SourceLength - Position));
     Position += Step.BlockLength;
     Fill += Step.BlockLength;
-    if (Fill > std::numeric_limits<std::int32_t>::max())
-        throw MakeFailure(FailureKind::Overflow);
+    if (Fill > std::numeric_limits<std::int32_t>::max()) throw MakeFailure(FailureKind::Overflow);
     // The test counts the header bytes, the cut does not: a block that
     // overshoots only through them still goes whole into the piece, and the
     // next piece is opened with nothing but its header.

@@ -44,8 +44,7 @@ std::string FailureReason(FailureKind Kind)
 HostFailure MakeFailure(FailureKind Kind, const std::string& Path)
 {
     std::string Description = FailureReason(Kind);
-    if (!Path.empty())
-        Description += ": " + Path;
+    if (!Path.empty()) Description += ": " + Path;
     return HostFailure(static_cast<std::int32_t>(Kind), Description);
 }
 

@@ -94,8 +94,8 @@ public:
 
     // A modal box; Title empty means the application title. Returns Yes or
     // No for ConfirmQuestion, Ok otherwise.
-    virtual MessageAnswer ShowMessage(const std::string& Text, MessageKind Kind,
-        const std::string& Title = {})
+    virtual MessageAnswer ShowMessage(
+        const std::string& Text, MessageKind Kind, const std::string& Title = {})
         = 0;
     // Sets the main window's caption and redraws the window at once.
     virtual void SetCaption(const std::string& Text) = 0;

@@ -18,8 +18,7 @@ std::vector<std::string> SplitCommandLine(const std::string& CommandLine)
     for (std::size_t At = 0; At < CommandLine.size(); ++At) {
         const char Byte = CommandLine[At];
         if (Byte == ' ' || Byte == '\t' || Byte == '\n') {
-            if (InWord)
-                Words.push_back(std::move(Word));
+            if (InWord) Words.push_back(std::move(Word));
             Word.clear();
             InWord = false;
             continue;
@@ -38,8 +37,7 @@ std::vector<std::string> SplitCommandLine(const std::string& CommandLine)
                 if (At >= CommandLine.size())
                     throw MakeFailure(FailureKind::InvalidArgument, CommandLine);
                 const char Quoted = CommandLine[At];
-                if (Quoted == '"')
-                    break;
+                if (Quoted == '"') break;
                 const char Next = At + 1 < CommandLine.size() ? CommandLine[At + 1] : '\0';
                 if (Quoted == '\\' && (Next == '"' || Next == '\\' || Next == '$' || Next == '`'))
                     Word += CommandLine[++At];
@@ -50,16 +48,14 @@ std::vector<std::string> SplitCommandLine(const std::string& CommandLine)
             Word += Byte;
         }
     }
-    if (InWord)
-        Words.push_back(std::move(Word));
+    if (InWord) Words.push_back(std::move(Word));
     return Words;
 }
 
 void LaunchDetached(const std::string& CommandLine)
 {
     std::vector<std::string> Words = SplitCommandLine(CommandLine);
-    if (Words.empty())
-        throw MakeFailure(FailureKind::CannotStart, CommandLine);
+    if (Words.empty()) throw MakeFailure(FailureKind::CannotStart, CommandLine);
     std::vector<char*> Arguments;
     for (std::string& Word : Words)
         Arguments.push_back(Word.data());
@@ -72,8 +68,7 @@ void LaunchDetached(const std::string& CommandLine)
     const int Error
         = ::posix_spawnp(&Child, Arguments[0], nullptr, &Attributes, Arguments.data(), environ);
     posix_spawnattr_destroy(&Attributes);
-    if (Error != 0)
-        throw MakeFailure(FailureKind::CannotStart, Words[0]);
+    if (Error != 0) throw MakeFailure(FailureKind::CannotStart, Words[0]);
     // Not waited for, but reaped when it ends, so it leaves no zombie.
     std::thread([Child] { ::waitpid(Child, nullptr, 0); }).detach();
 }

@@ -5,9 +5,9 @@
 #include "engine/command_texts.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
-#include "resources/fettarola.xpm"
 #include "mainwindow/modulo1.h"
 #include "mainwindow/twips.h"
+#include "resources/fettarola.xpm"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,43 +24,39 @@ namespace fettarola {
 
 namespace {
 
-    // Client area of the window, in twips.
-    constexpr int ClientWidth = 3542;
-    constexpr int ClientHeight = 2058;
-    constexpr int SmallestTypedSize = 10;
-    constexpr int LargestTypedSize = 2097151;
+// Client area of the window, in twips.
+constexpr int ClientWidth = 3542;
+constexpr int ClientHeight = 2058;
+constexpr int SmallestTypedSize = 10;
+constexpr int LargestTypedSize = 2097151;
 
-    QString Trimmed(QString Text)
-    {
-        qsizetype First = 0;
-        while (First < Text.size() && Text[First] == u' ')
-            ++First;
-        qsizetype Last = Text.size();
-        while (Last > First && Text[Last - 1] == u' ')
-            --Last;
-        return Text.mid(First, Last - First);
+QString Trimmed(QString Text)
+{
+    qsizetype First = 0;
+    while (First < Text.size() && Text[First] == u' ')
+        ++First;
+    qsizetype Last = Text.size();
+    while (Last > First && Text[Last - 1] == u' ')
+        --Last;
+    return Text.mid(First, Last - First);
+}
+
+std::string ToString(std::string_view Text) { return std::string(Text); }
+
+// A size typed in the list's own form: "700 Kb", "700 kb" or "700".
+std::optional<std::int32_t> ParseTypedSize(const QString& Typed)
+{
+    QString Text = Trimmed(Typed);
+    if (Text.endsWith(u"kb", Qt::CaseInsensitive)) Text = Trimmed(Text.chopped(2));
+    if (Text.isEmpty() || Text.size() > 7) return std::nullopt;
+    std::int32_t Value = 0;
+    for (const QChar Digit : Text) {
+        if (Digit < u'0' || Digit > u'9') return std::nullopt;
+        Value = Value * 10 + (Digit.unicode() - u'0');
     }
-
-    std::string ToString(std::string_view Text) { return std::string(Text); }
-
-    // A size typed in the list's own form: "700 Kb", "700 kb" or "700".
-    std::optional<std::int32_t> ParseTypedSize(const QString& Typed)
-    {
-        QString Text = Trimmed(Typed);
-        if (Text.endsWith(u"kb", Qt::CaseInsensitive))
-            Text = Trimmed(Text.chopped(2));
-        if (Text.isEmpty() || Text.size() > 7)
-            return std::nullopt;
-        std::int32_t Value = 0;
-        for (const QChar Digit : Text) {
-            if (Digit < u'0' || Digit > u'9')
-                return std::nullopt;
-            Value = Value * 10 + (Digit.unicode() - u'0');
-        }
-        if (Value < SmallestTypedSize || Value > LargestTypedSize)
-            return std::nullopt;
-        return Value;
-    }
+    if (Value < SmallestTypedSize || Value > LargestTypedSize) return std::nullopt;
+    return Value;
+}
 
 } // namespace
 
@@ -74,7 +70,8 @@ bool PieceEngine::AssembleFile(HostServices& Host, const std::string& Filename)
     return fettarola::AssembleFile(Host, Filename);
 }
 
-Form1::Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine, std::string RegistryFile)
+Form1::Form1(
+    HostServices& Host, WindowServices& Window, PieceEngine& Engine, std::string RegistryFile)
     : QMainWindow(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -111,7 +108,8 @@ void Form1::createControls()
     Text1->setToolTip(QStringLiteral("Seleziona il file da suddividere o da ricomporre"));
     Command1 = new QPushButton(QStringLiteral("CERCA"), Frame2);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setToolTip(QStringLiteral("Clicca qui per cercare il file da suddividere o da ricomporre"));
+    Command1->setToolTip(
+        QStringLiteral("Clicca qui per cercare il file da suddividere o da ricomporre"));
     Command2 = new QPushButton(QStringLiteral("Suddividi"), Client);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setToolTip(QStringLiteral("Clicca qui per iniziare la suddivisione"));
@@ -141,9 +139,12 @@ void Form1::createControls()
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Combo1);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { RunCommand([this] { Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { RunCommand([this] { Command2_Click(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this] { RunCommand([this] { Command3_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this,
+        [this] { RunCommand([this] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this,
+        [this] { RunCommand([this] { Command2_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this,
+        [this] { RunCommand([this] { Command3_Click(); }); });
 }
 
 void Form1::createMenus()
@@ -158,9 +159,12 @@ void Form1::createMenus()
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
     mnuAbout = mnuInfo->addAction(QStringLiteral("&Informazioni su.."));
 
-    connect(mnuSeleziona, &QAction::triggered, this, [this] { RunCommand([this] { mnuSeleziona_Click(); }); });
-    connect(mnuSuddividi, &QAction::triggered, this, [this] { RunCommand([this] { mnuSuddividi_Click(); }); });
-    connect(mnuUnisci, &QAction::triggered, this, [this] { RunCommand([this] { mnuUnisci_Click(); }); });
+    connect(mnuSeleziona, &QAction::triggered, this,
+        [this] { RunCommand([this] { mnuSeleziona_Click(); }); });
+    connect(mnuSuddividi, &QAction::triggered, this,
+        [this] { RunCommand([this] { mnuSuddividi_Click(); }); });
+    connect(mnuUnisci, &QAction::triggered, this,
+        [this] { RunCommand([this] { mnuUnisci_Click(); }); });
     connect(mnuChiudi, &QAction::triggered, this, [this] { mnuChiudi_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 }
@@ -209,8 +213,7 @@ template <typename Command> void Form1::RunCommand(Command&& Body)
     const bool Outermost = !Busy;
     Busy = true;
     Body();
-    if (!Outermost)
-        return;
+    if (!Outermost) return;
     Busy = false;
     Window.FlushCaption();
     if (CloseWaiting) {
@@ -247,8 +250,8 @@ bool Form1::CheckForFile()
         return false;
     }
     if (!Host.FileExists(BoxText())) {
-        Host.ShowMessage(ToString(texts::FileMissingBefore) + BoxText()
-                + ToString(texts::FileMissingAfter),
+        Host.ShowMessage(
+            ToString(texts::FileMissingBefore) + BoxText() + ToString(texts::FileMissingAfter),
             MessageKind::WarningMessage, ToString(texts::FileMissingTitle));
         return false;
     }
@@ -260,8 +263,7 @@ void Form1::Command1_Click()
     std::string Filter(texts::ChooserFilter);
     const std::string Chosen
         = ShowOpenDialog(Host, Window, Filter, ToString(texts::ChooserTitle), {}, this);
-    if (!Chosen.empty())
-        SetBoxText(Chosen);
+    if (!Chosen.empty()) SetBoxText(Chosen);
     if (!EndsInFirstPiece(BoxText()))
         SetBoxText(Chosen);
     else
@@ -273,8 +275,7 @@ void Form1::mnuSeleziona_Click()
     std::string Filter(texts::ChooserFilter);
     const std::string Chosen
         = ShowOpenDialog(Host, Window, Filter, ToString(texts::ChooserTitle), {}, this);
-    if (!Chosen.empty())
-        SetBoxText(Chosen);
+    if (!Chosen.empty()) SetBoxText(Chosen);
 }
 
 std::optional<std::int32_t> Form1::ChosenFileSize()
@@ -284,8 +285,7 @@ std::optional<std::int32_t> Form1::ChosenFileSize()
         return Combo1->itemData(Index).toInt();
     // The user typed into the list: a size written as the list writes
     // them is taken, anything else is refused before the split starts.
-    if (const auto Typed = ParseTypedSize(Combo1->currentText()))
-        return Typed;
+    if (const auto Typed = ParseTypedSize(Combo1->currentText())) return Typed;
     Host.ShowMessage(ToString(texts::InvalidSize), MessageKind::WarningMessage,
         ToString(texts::InvalidSizeTitle));
     return std::nullopt;
@@ -293,28 +293,28 @@ std::optional<std::int32_t> Form1::ChosenFileSize()
 
 void Form1::Split(Entry From)
 {
-    if (!CheckForFile())
-        Command1_Click();
+    if (!CheckForFile()) Command1_Click();
     const std::string Filename = BoxText();
     const auto FileSize = ChosenFileSize();
-    if (!FileSize)
-        return;
+    if (!FileSize) return;
     const bool Done = Engine.SplitFile(Host, Filename, *FileSize);
-    const std::string_view Success = From == Entry::Button ? texts::SplitDoneButton : texts::SplitDoneMenu;
+    const std::string_view Success
+        = From == Entry::Button ? texts::SplitDoneButton : texts::SplitDoneMenu;
     Host.ShowMessage(ToString(Done ? Success : texts::SplitFailed), MessageKind::PlainMessage);
 }
 
 void Form1::Join(Entry From)
 {
-    if (!CheckForFile())
-        Command1_Click();
+    if (!CheckForFile()) Command1_Click();
     if (!EndsInFirstPiece(BoxText())) {
-        Host.ShowMessage(ToString(From == Entry::Button ? texts::WrongNameButton : texts::WrongNameMenu),
+        Host.ShowMessage(
+            ToString(From == Entry::Button ? texts::WrongNameButton : texts::WrongNameMenu),
             MessageKind::WarningMessage, ToString(texts::WrongNameTitle));
         return;
     }
     const bool Done = Engine.AssembleFile(Host, BoxText());
-    const std::string_view Success = From == Entry::Button ? texts::JoinDoneButton : texts::JoinDoneMenu;
+    const std::string_view Success
+        = From == Entry::Button ? texts::JoinDoneButton : texts::JoinDoneMenu;
     Host.ShowMessage(ToString(Done ? Success : texts::JoinFailed), MessageKind::PlainMessage);
 }
 
@@ -325,8 +325,7 @@ void Form1::mnuUnisci_Click() { Join(Entry::Menu); }
 void Form1::mnuChiudi_Click() { close(); }
 void Form1::mnuAbout_Click()
 {
-    if (!About)
-        About = new frmAbout(Host, RegistryFile);
+    if (!About) About = new frmAbout(Host, RegistryFile);
     About->show();
     About->raise();
     About->activateWindow();

@@ -11,28 +11,25 @@ namespace fettarola {
 
 namespace {
 
-    constexpr std::size_t FileBufferSize = 257;
+constexpr std::size_t FileBufferSize = 257;
 
-    std::string TrimBlanks(const std::string& Text)
-    {
-        const auto First = Text.find_first_not_of(' ');
-        if (First == std::string::npos)
-            return {};
-        return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
-    }
+std::string TrimBlanks(const std::string& Text)
+{
+    const auto First = Text.find_first_not_of(' ');
+    if (First == std::string::npos) return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
 
 } // namespace
 
-std::string ReplaceAll(const std::string& Text, const std::string& Search,
-    const std::string& Replacement)
+std::string ReplaceAll(
+    const std::string& Text, const std::string& Search, const std::string& Replacement)
 {
-    if (Search.empty() || Replacement.find(Search) != std::string::npos)
-        return {};
+    if (Search.empty() || Replacement.find(Search) != std::string::npos) return {};
     std::string Working = Text;
     for (auto At = Working.find(Search); At != std::string::npos; At = Working.find(Search)) {
         // Positions count from 1 on 16 signed bits.
-        if (At + 1 > std::size_t(std::numeric_limits<std::int16_t>::max()))
-            return {};
+        if (At + 1 > std::size_t(std::numeric_limits<std::int16_t>::max())) return {};
         Working.replace(At, Search.size(), Replacement);
     }
     return Working;
@@ -43,8 +40,7 @@ std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::stri
 {
     try {
         Filter = ReplaceAll(Filter, "|", std::string(1, '\0'));
-        if (Filter.empty() || Filter.back() != '\0')
-            Filter += '\0';
+        if (Filter.empty() || Filter.back() != '\0') Filter += '\0';
 
         OpenFileName Record;
         Record.StructSize = OpenFileNameSize;
@@ -58,8 +54,7 @@ std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::stri
         Record.MaxFileTitle = std::uint32_t(Record.FileTitle.size() - 1);
         Record.Title = Title;
         Record.DefExt = DefaultExtension;
-        if (!Window.GetOpenFileName(Record))
-            return {};
+        if (!Window.GetOpenFileName(Record)) return {};
         return TrimBlanks(Record.File.substr(0, Record.File.find('\0')));
     } catch (const std::bad_alloc&) {
         const HostFailure Failure = MakeFailure(FailureKind::OutOfMemory);

@@ -13,8 +13,8 @@ namespace fettarola {
 // starting again from the beginning. Empty after an error: an occurrence
 // beyond position 32767, or a Replacement that holds Search (it would never
 // end).
-std::string ReplaceAll(const std::string& Text, const std::string& Search,
-    const std::string& Replacement);
+std::string ReplaceAll(
+    const std::string& Text, const std::string& Search, const std::string& Replacement);
 
 // Shows the open-file chooser with Filter ("description|pattern|..."),
 // Title and DefaultExtension, modal to Owner. Filter is rewritten in the

@@ -13,22 +13,25 @@ namespace fettarola {
 
 namespace {
 
-    // One screen frame: a title pushed more often than this is never seen,
-    // and under X every push costs a round trip.
-    constexpr auto CaptionInterval = std::chrono::milliseconds(16);
+// One screen frame: a title pushed more often than this is never seen,
+// and under X every push costs a round trip.
+constexpr auto CaptionInterval = std::chrono::milliseconds(16);
 
-    QString FromBytes(const std::string& Text) { return QString::fromUtf8(Text.data(), qsizetype(Text.size())); }
+QString FromBytes(const std::string& Text)
+{
+    return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+}
 
-    // Writes Text and a NUL at the start of Buffer when they fit in Limit
-    // bytes, the NUL excluded.
-    bool PutInBuffer(std::string& Buffer, const QByteArray& Text, std::uint32_t Limit)
-    {
-        if (std::size_t(Text.size()) >= Limit || std::size_t(Text.size()) >= Buffer.size())
-            return false;
-        Buffer.replace(0, std::size_t(Text.size()), Text.constData(), std::size_t(Text.size()));
-        Buffer[std::size_t(Text.size())] = '\0';
-        return true;
-    }
+// Writes Text and a NUL at the start of Buffer when they fit in Limit
+// bytes, the NUL excluded.
+bool PutInBuffer(std::string& Buffer, const QByteArray& Text, std::uint32_t Limit)
+{
+    if (std::size_t(Text.size()) >= Limit || std::size_t(Text.size()) >= Buffer.size())
+        return false;
+    Buffer.replace(0, std::size_t(Text.size()), Text.constData(), std::size_t(Text.size()));
+    Buffer[std::size_t(Text.size())] = '\0';
+    return true;
+}
 
 } // namespace
 
@@ -47,8 +50,7 @@ QStringList NameFiltersFromList(const std::string& Filter)
         QStringList Patterns = Entries[Entry + 1].split(u';', Qt::SkipEmptyParts);
         for (QString& Pattern : Patterns) {
             Pattern = Pattern.trimmed();
-            if (Pattern == u"*.*")
-                Pattern = QStringLiteral("*");
+            if (Pattern == u"*.*") Pattern = QStringLiteral("*");
         }
         Result << Entries[Entry] + QStringLiteral(" (") + Patterns.join(u' ') + u')';
     }
@@ -88,18 +90,18 @@ std::unique_ptr<QMessageBox> CreateMessageBox(
 
 bool StoreChosenPath(OpenFileName& Record, const QString& Chosen)
 {
-    if (!PutInBuffer(Record.File, QFile::encodeName(Chosen), Record.MaxFile))
-        return false;
-    PutInBuffer(Record.FileTitle, QFile::encodeName(QFileInfo(Chosen).fileName()), Record.MaxFileTitle);
+    if (!PutInBuffer(Record.File, QFile::encodeName(Chosen), Record.MaxFile)) return false;
+    PutInBuffer(
+        Record.FileTitle, QFile::encodeName(QFileInfo(Chosen).fileName()), Record.MaxFileTitle);
     return true;
 }
 
-MessageAnswer QtHost::ShowMessage(const std::string& Text, MessageKind Kind, const std::string& Title)
+MessageAnswer QtHost::ShowMessage(
+    const std::string& Text, MessageKind Kind, const std::string& Title)
 {
     FlushCaption();
     const int Answer = RunBox(*CreateMessageBox(Text, Kind, Title, MainWindow));
-    if (Kind != MessageKind::ConfirmQuestion)
-        return MessageAnswer::Ok;
+    if (Kind != MessageKind::ConfirmQuestion) return MessageAnswer::Ok;
     return Answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
@@ -107,14 +109,12 @@ void QtHost::SetCaption(const std::string& Text)
 {
     PendingCaption = Text;
     CaptionWaiting = true;
-    if (Now() - LastPush >= CaptionInterval)
-        PushCaption();
+    if (Now() - LastPush >= CaptionInterval) PushCaption();
 }
 
 void QtHost::FlushCaption()
 {
-    if (CaptionWaiting)
-        PushCaption();
+    if (CaptionWaiting) PushCaption();
 }
 
 void QtHost::PushCaption()
@@ -122,8 +122,7 @@ void QtHost::PushCaption()
     CaptionWaiting = false;
     LastPush = Now();
     ++Pushes;
-    if (MainWindow == nullptr)
-        return;
+    if (MainWindow == nullptr) return;
     MainWindow->setWindowTitle(FromBytes(PendingCaption));
     // The command does not return to the event loop until it ends: hand the
     // title to the window system now and repaint whatever it reports
@@ -152,10 +151,8 @@ bool QtHost::GetOpenFileName(OpenFileName& Record)
         Dialog.selectNameFilter(Filters[qsizetype(Record.FilterIndex) - 1]);
     if (!Record.InitialDir.empty())
         Dialog.setDirectory(QFile::decodeName(Record.InitialDir.c_str()));
-    if (!Record.DefExt.empty())
-        Dialog.setDefaultSuffix(FromBytes(Record.DefExt));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return false;
+    if (!Record.DefExt.empty()) Dialog.setDefaultSuffix(FromBytes(Record.DefExt));
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
     return StoreChosenPath(Record, Dialog.selectedFiles().constFirst());
 }
 

@@ -16,7 +16,8 @@ void PlaceInTwips(QWidget* Control, int Left, int Top, int Width, int Height)
 
 QSize SizeInTwips(const QWidget* Window, int Width, int Height)
 {
-    return { TwipsToPixels(Width, Window->logicalDpiX()), TwipsToPixels(Height, Window->logicalDpiY()) };
+    return { TwipsToPixels(Width, Window->logicalDpiX()),
+        TwipsToPixels(Height, Window->logicalDpiY()) };
 }
 
 } // namespace fettarola

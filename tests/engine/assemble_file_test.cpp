@@ -10,222 +10,230 @@
 namespace fettarola::testing {
 namespace {
 
-    constexpr std::int64_t P100 = 102400;
+constexpr std::int64_t P100 = 102400;
 
-    const RecordedMessage Question { "Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi" };
+const RecordedMessage Question { "Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi" };
 
-    // prova.zip of 250000 bytes cut at 100 Kb into prova.000, .001 and .002.
-    class AssembleFileTest : public ::testing::Test {
-    protected:
-        void SetUp() override
-        {
-            Source = PatternBytes(250000);
-            Output = Folder.Write("prova.zip", Source);
-            ScriptedHost Splitter;
-            ASSERT_TRUE(SplitFile(Splitter, Output, 100));
-        }
-
-        // The original stays beside the pieces, so that a failed join shows
-        // whether it destroyed it.
-        void ExpectOriginalUntouchedAndNoTemporary()
-        {
-            EXPECT_TRUE(ReadAll(Output) == Source);
-            EXPECT_EQ(Folder.Names(),
-                (std::vector<std::string> { "prova.000", "prova.001", "prova.002", "prova.zip" }));
-        }
-
-        std::vector<RecordedMessage> Asked(RecordedMessage Then)
-        {
-            return { Question, std::move(Then) };
-        }
-
-        TempFolder Folder;
-        std::string Source;
-        std::string Output;
-        ScriptedHost Host;
-    };
-
-    TEST_F(AssembleFileTest, JoinsTheSetUnderTheSourcesName)
+// prova.zip of 250000 bytes cut at 100 Kb into prova.000, .001 and .002.
+class AssembleFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        ASSERT_EQ(::unlink(Output.c_str()), 0);
-        EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
-        EXPECT_TRUE(ReadAll(Output) == Source);
-        EXPECT_EQ(Host.Events,
-            (std::vector<std::string> { "message: Ricompongo il file?", "caption: Assembla file : 0",
-                "caption: Assembla file : 1", "caption: Assembla file : 2", "caption: Terminato" }));
-        EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
+        Source = PatternBytes(250000);
+        Output = Folder.Write("prova.zip", Source);
+        ScriptedHost Splitter;
+        ASSERT_TRUE(SplitFile(Splitter, Output, 100));
     }
 
-    TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheJoinSucceeds)
+    // The original stays beside the pieces, so that a failed join shows
+    // whether it destroyed it.
+    void ExpectOriginalUntouchedAndNoTemporary()
     {
-        Folder.Write("prova.zip", "una versione vecchia");
-        EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+        EXPECT_TRUE(ReadAll(Output) == Source);
+        EXPECT_EQ(Folder.Names(),
+            (std::vector<std::string> { "prova.000", "prova.001", "prova.002", "prova.zip" }));
+    }
+
+    std::vector<RecordedMessage> Asked(RecordedMessage Then)
+    {
+        return { Question, std::move(Then) };
+    }
+
+    TempFolder Folder;
+    std::string Source;
+    std::string Output;
+    ScriptedHost Host;
+};
+
+TEST_F(AssembleFileTest, JoinsTheSetUnderTheSourcesName)
+{
+    ASSERT_EQ(::unlink(Output.c_str()), 0);
+    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_TRUE(ReadAll(Output) == Source);
+    EXPECT_EQ(Host.Events,
+        (std::vector<std::string> { "message: Ricompongo il file?", "caption: Assembla file : 0",
+            "caption: Assembla file : 1", "caption: Assembla file : 2", "caption: Terminato" }));
+    EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
+}
+
+TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheJoinSucceeds)
+{
+    Folder.Write("prova.zip", "una versione vecchia");
+    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    ExpectOriginalUntouchedAndNoTemporary();
+}
+
+TEST_F(AssembleFileTest, ANoOpensNothingAndLeavesTheCaption)
+{
+    Host.Answers = { MessageAnswer::No };
+    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
+    EXPECT_TRUE(Host.Captions.empty());
+    EXPECT_TRUE(Host.FileService.Opened.empty());
+}
+
+TEST_F(AssembleFileTest, RefusesAFirstPieceThatIsNoFirstPiece)
+{
+    struct Case {
+        const char* What;
+        std::string Header;
+        std::string Text;
+    };
+    const Case Cases[] = {
+        { "no magic", "splitit000003zip",
+            "Questo non è un file suddiviso! Devi selezionare il primo dei files, quello che "
+            "termina con .000" },
+        { "shorter than a header", "SPLITIT00",
+            "Questo non è un file suddiviso! Devi selezionare il primo dei files, quello che "
+            "termina con .000" },
+        { "a later piece renamed", "SPLITIT001003zip",
+            "Questo non è il primo file della sequenza! Seleziona il file con estensione .000" },
+        { "no pieces counted", "SPLITIT000000zip",
+            "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file che si "
+            "possa ricomporre!" },
+        { "a tail that leaves the folder", "SPLITIT000003a/b",
+            "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file che si "
+            "possa ricomporre!" },
+        { "a tail with a NUL byte", std::string("SPLITIT000003z\0p", 16),
+            "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file che si "
+            "possa ricomporre!" },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TempFolder Other;
+        const std::string First = Other.Write("x.000", C.Header);
+        ScriptedHost Fresh;
+        EXPECT_FALSE(AssembleFile(Fresh, First));
+        EXPECT_EQ(Fresh.Messages, Asked({ C.Text, MessageKind::PlainMessage, "" }));
+        EXPECT_TRUE(Fresh.Captions.empty());
+        EXPECT_EQ(Other.Names(), std::vector<std::string> { "x.000" });
+    }
+}
+
+TEST_F(AssembleFileTest, StopsAtAPieceOutOfSequenceOrWithoutHeader)
+{
+    struct Case {
+        const char* What;
+        std::string Replacement; // what prova.001 holds
+        std::string Text;
+    };
+    const std::string Piece1 = Folder / "prova.001";
+    const Case Cases[] = {
+        { "piece 2 copied over piece 1", ReadAll(Folder / "prova.002"),
+            "Il file '" + Piece1 + "' è fuori dalla sequenza!" },
+        { "no magic", "SPLITXX001003zip and more", "Questo non è un file suddiviso! " + Piece1 },
+        { "an empty piece", "", "Questo non è un file suddiviso! " + Piece1 },
+    };
+    const std::string Original = ReadAll(Piece1);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Folder.Write("prova.001", C.Replacement);
+        ScriptedHost Fresh;
+        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages, Asked({ C.Text, MessageKind::PlainMessage, "" }));
+        EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 1");
         ExpectOriginalUntouchedAndNoTemporary();
     }
+    Folder.Write("prova.001", Original);
+}
 
-    TEST_F(AssembleFileTest, ANoOpensNothingAndLeavesTheCaption)
+TEST_F(AssembleFileTest, ShowsUnexpectedFailuresAndLeavesNoPartialOutput)
+{
     {
-        Host.Answers = { MessageAnswer::No };
-        EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
-        EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
-        EXPECT_TRUE(Host.Captions.empty());
-        EXPECT_TRUE(Host.FileService.Opened.empty());
+        SCOPED_TRACE("a missing piece");
+        const std::string Piece2 = Folder / "prova.002";
+        const std::string Kept = ReadAll(Piece2);
+        ASSERT_EQ(::unlink(Piece2.c_str()), 0);
+        ScriptedHost Fresh;
+        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages,
+            Asked({ "File non trovato: " + Piece2, MessageKind::WarningMessage, "Errore #53" }));
+        EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 2");
+        Folder.Write("prova.002", Kept);
+        ExpectOriginalUntouchedAndNoTemporary();
     }
-
-    TEST_F(AssembleFileTest, RefusesAFirstPieceThatIsNoFirstPiece)
     {
-        struct Case {
-            const char* What;
-            std::string Header;
-            std::string Text;
-        };
-        const Case Cases[] = {
-            { "no magic", "splitit000003zip",
-                "Questo non è un file suddiviso! Devi selezionare il primo dei files, quello che "
-                "termina con .000" },
-            { "shorter than a header", "SPLITIT00",
-                "Questo non è un file suddiviso! Devi selezionare il primo dei files, quello che "
-                "termina con .000" },
-            { "a later piece renamed", "SPLITIT001003zip",
-                "Questo non è il primo file della sequenza! Seleziona il file con estensione .000" },
-            { "no pieces counted", "SPLITIT000000zip",
-                "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file che si "
-                "possa ricomporre!" },
-            { "a tail that leaves the folder", "SPLITIT000003a/b",
-                "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file che si "
-                "possa ricomporre!" },
-            { "a tail with a NUL byte", std::string("SPLITIT000003z\0p", 16),
-                "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file che si "
-                "possa ricomporre!" },
-        };
-        for (const Case& C : Cases) {
-            SCOPED_TRACE(C.What);
-            TempFolder Other;
-            const std::string First = Other.Write("x.000", C.Header);
-            ScriptedHost Fresh;
-            EXPECT_FALSE(AssembleFile(Fresh, First));
-            EXPECT_EQ(Fresh.Messages, Asked({ C.Text, MessageKind::PlainMessage, "" }));
-            EXPECT_TRUE(Fresh.Captions.empty());
-            EXPECT_EQ(Other.Names(), std::vector<std::string> { "x.000" });
-        }
+        SCOPED_TRACE("a piece that cannot be read");
+        ScriptedHost Fresh;
+        Fresh.FileService.FailOn(Operation::Copy, "prova.001", FailureKind::InputOutput);
+        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages,
+            Asked({ "Errore di input/output: " + (Folder / "prova.001"),
+                MessageKind::WarningMessage, "Errore #57" }));
+        ExpectOriginalUntouchedAndNoTemporary();
     }
-
-    TEST_F(AssembleFileTest, StopsAtAPieceOutOfSequenceOrWithoutHeader)
     {
-        struct Case {
-            const char* What;
-            std::string Replacement; // what prova.001 holds
-            std::string Text;
-        };
-        const std::string Piece1 = Folder / "prova.001";
-        const Case Cases[] = {
-            { "piece 2 copied over piece 1", ReadAll(Folder / "prova.002"),
-                "Il file '" + Piece1 + "' è fuori dalla sequenza!" },
-            { "no magic", "SPLITXX001003zip and more", "Questo non è un file suddiviso! " + Piece1 },
-            { "an empty piece", "", "Questo non è un file suddiviso! " + Piece1 },
-        };
-        const std::string Original = ReadAll(Piece1);
-        for (const Case& C : Cases) {
-            SCOPED_TRACE(C.What);
-            Folder.Write("prova.001", C.Replacement);
-            ScriptedHost Fresh;
-            EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-            EXPECT_EQ(Fresh.Messages, Asked({ C.Text, MessageKind::PlainMessage, "" }));
-            EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 1");
-            ExpectOriginalUntouchedAndNoTemporary();
-        }
-        Folder.Write("prova.001", Original);
+        SCOPED_TRACE("the disk fills");
+        ScriptedHost Fresh;
+        Fresh.FileService.WrittenLimit = 150000;
+        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages,
+            Asked({ "Disco pieno: " + Output, MessageKind::WarningMessage, "Errore #61" }));
+        ExpectOriginalUntouchedAndNoTemporary();
     }
-
-    TEST_F(AssembleFileTest, ShowsUnexpectedFailuresAndLeavesNoPartialOutput)
     {
-        {
-            SCOPED_TRACE("a missing piece");
-            const std::string Piece2 = Folder / "prova.002";
-            const std::string Kept = ReadAll(Piece2);
-            ASSERT_EQ(::unlink(Piece2.c_str()), 0);
-            ScriptedHost Fresh;
-            EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-            EXPECT_EQ(Fresh.Messages, Asked({ "File non trovato: " + Piece2, MessageKind::WarningMessage, "Errore #53" }));
-            EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 2");
-            Folder.Write("prova.002", Kept);
-            ExpectOriginalUntouchedAndNoTemporary();
-        }
-        {
-            SCOPED_TRACE("a piece that cannot be read");
-            ScriptedHost Fresh;
-            Fresh.FileService.FailOn(Operation::Copy, "prova.001", FailureKind::InputOutput);
-            EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-            EXPECT_EQ(Fresh.Messages, Asked({ "Errore di input/output: " + (Folder / "prova.001"), MessageKind::WarningMessage, "Errore #57" }));
-            ExpectOriginalUntouchedAndNoTemporary();
-        }
-        {
-            SCOPED_TRACE("the disk fills");
-            ScriptedHost Fresh;
-            Fresh.FileService.WrittenLimit = 150000;
-            EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-            EXPECT_EQ(Fresh.Messages, Asked({ "Disco pieno: " + Output, MessageKind::WarningMessage, "Errore #61" }));
-            ExpectOriginalUntouchedAndNoTemporary();
-        }
-        {
-            SCOPED_TRACE("the output's name is taken by a folder");
-            ASSERT_EQ(::unlink(Output.c_str()), 0);
-            ASSERT_EQ(::mkdir(Output.c_str(), 0755), 0);
-            ScriptedHost Fresh;
-            EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-            EXPECT_EQ(Fresh.Messages, Asked({ "Il percorso indica una cartella: " + Output, MessageKind::WarningMessage, "Errore #75" }));
-            EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 2");
-            EXPECT_EQ(Folder.Names().size(), 4u);
-        }
+        SCOPED_TRACE("the output's name is taken by a folder");
+        ASSERT_EQ(::unlink(Output.c_str()), 0);
+        ASSERT_EQ(::mkdir(Output.c_str(), 0755), 0);
+        ScriptedHost Fresh;
+        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages,
+            Asked({ "Il percorso indica una cartella: " + Output, MessageKind::WarningMessage,
+                "Errore #75" }));
+        EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 2");
+        EXPECT_EQ(Folder.Names().size(), 4u);
     }
+}
 
-    TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
+TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
+{
+    const std::string Refused = "Il file ricomposto prenderebbe il posto di uno dei pezzi che deve "
+                                "leggere. Rinomina i pezzi e riprova.";
     {
-        const std::string Refused = "Il file ricomposto prenderebbe il posto di uno dei pezzi che deve "
-                                    "leggere. Rinomina i pezzi e riprova.";
-        {
-            SCOPED_TRACE("a name tail of a piece's number");
-            TempFolder Other;
-            const std::string Piece1 = Other.Write("x.001", "SPLITIT001002001" + PatternBytes(10));
-            Other.Write("x.000", "SPLITIT000002001" + PatternBytes(P100));
-            ScriptedHost Fresh;
-            EXPECT_FALSE(AssembleFile(Fresh, Other / "x.000"));
-            EXPECT_EQ(Fresh.Messages, Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
-            EXPECT_EQ(ReadAll(Piece1).size(), 26u);
-            EXPECT_EQ(Other.Names().size(), 2u);
-        }
-        {
-            SCOPED_TRACE("an output that is a link to a piece");
-            ASSERT_EQ(::unlink(Output.c_str()), 0);
-            ASSERT_EQ(::link((Folder / "prova.001").c_str(), Output.c_str()), 0);
-            EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
-            EXPECT_EQ(Host.Messages, Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
-            EXPECT_TRUE(Host.Captions.empty());
-        }
-    }
-
-    TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
-    {
+        SCOPED_TRACE("a name tail of a piece's number");
         TempFolder Other;
-        const std::string Source = PatternBytes(204790);
-        const std::string Path = Other.Write("dati.bin", Source);
-        ScriptedHost Splitter;
-        ASSERT_TRUE(SplitFile(Splitter, Path, 100));
-        ASSERT_EQ(SizeOf(Other / "dati.002"), 16);
-        ASSERT_EQ(::unlink(Path.c_str()), 0);
-        ASSERT_TRUE(AssembleFile(Host, Other / "dati.000"));
-        EXPECT_TRUE(ReadAll(Path) == Source);
-        EXPECT_EQ(std::count(Host.FileService.Opened.begin(), Host.FileService.Opened.end(),
-                      Other / "dati.002"),
-            0);
+        const std::string Piece1 = Other.Write("x.001", "SPLITIT001002001" + PatternBytes(10));
+        Other.Write("x.000", "SPLITIT000002001" + PatternBytes(P100));
+        ScriptedHost Fresh;
+        EXPECT_FALSE(AssembleFile(Fresh, Other / "x.000"));
+        EXPECT_EQ(Fresh.Messages,
+            Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
+        EXPECT_EQ(ReadAll(Piece1).size(), 26u);
+        EXPECT_EQ(Other.Names().size(), 2u);
     }
-
-    TEST_F(AssembleFileTest, CopiesAPieceOfAnotherSetThatBearsTheExpectedNumber)
     {
-        Folder.Write("prova.001", "SPLITIT001007abc" + std::string("estraneo"));
-        ASSERT_TRUE(AssembleFile(Host, Folder / "prova.000"));
-        EXPECT_EQ(SizeOf(Output), std::int64_t(P100 + 8 + (250000 - 2 * P100)));
+        SCOPED_TRACE("an output that is a link to a piece");
+        ASSERT_EQ(::unlink(Output.c_str()), 0);
+        ASSERT_EQ(::link((Folder / "prova.001").c_str(), Output.c_str()), 0);
+        EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+        EXPECT_EQ(
+            Host.Messages, Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
+        EXPECT_TRUE(Host.Captions.empty());
     }
+}
+
+TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
+{
+    TempFolder Other;
+    const std::string Source = PatternBytes(204790);
+    const std::string Path = Other.Write("dati.bin", Source);
+    ScriptedHost Splitter;
+    ASSERT_TRUE(SplitFile(Splitter, Path, 100));
+    ASSERT_EQ(SizeOf(Other / "dati.002"), 16);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    ASSERT_TRUE(AssembleFile(Host, Other / "dati.000"));
+    EXPECT_TRUE(ReadAll(Path) == Source);
+    EXPECT_EQ(std::count(Host.FileService.Opened.begin(), Host.FileService.Opened.end(),
+                  Other / "dati.002"),
+        0);
+}
+
+TEST_F(AssembleFileTest, CopiesAPieceOfAnotherSetThatBearsTheExpectedNumber)
+{
+    Folder.Write("prova.001", "SPLITIT001007abc" + std::string("estraneo"));
+    ASSERT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(SizeOf(Output), std::int64_t(P100 + 8 + (250000 - 2 * P100)));
+}
 
 } // namespace
 } // namespace fettarola::testing

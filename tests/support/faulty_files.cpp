@@ -12,8 +12,7 @@ void FaultyFiles::FailOn(Operation Op, std::string PathEnding, FailureKind Kind)
 void FaultyFiles::Check(Operation Op, const std::string& Path)
 {
     for (const Fault& Rule : Faults) {
-        if (Rule.Op == Op && Path.ends_with(Rule.PathEnding))
-            throw MakeFailure(Rule.Kind, Path);
+        if (Rule.Op == Op && Path.ends_with(Rule.PathEnding)) throw MakeFailure(Rule.Kind, Path);
     }
 }
 
@@ -55,7 +54,8 @@ void FaultyFiles::Write(FileNumber Number, std::string_view Bytes)
     Check(Operation::Write, PathOf(Number));
     if (Number == FileNumber::Written && WrittenLimit) {
         const std::int64_t Room = std::max<std::int64_t>(*WrittenLimit - Written, 0);
-        Real.Write(Number, Bytes.substr(0, std::size_t(std::min<std::int64_t>(Room, Bytes.size()))));
+        Real.Write(
+            Number, Bytes.substr(0, std::size_t(std::min<std::int64_t>(Room, Bytes.size()))));
         CountWritten(std::int64_t(Bytes.size()));
         return;
     }
@@ -65,14 +65,12 @@ void FaultyFiles::Write(FileNumber Number, std::string_view Bytes)
 std::int64_t FaultyFiles::Copy(FileNumber From, FileNumber To, std::int64_t Count)
 {
     Check(Operation::Copy, PathOf(From));
-    if (!WrittenLimit)
-        return Real.Copy(From, To, Count);
+    if (!WrittenLimit) return Real.Copy(From, To, Count);
     const std::int64_t Room = std::max<std::int64_t>(*WrittenLimit - Written, 0);
     const std::int64_t Moved = Real.Copy(From, To, std::min(Count, Room));
     Written += Moved;
     // A full disk shows only when a byte is left that does not fit.
-    if (Moved == Room && Count > Room && !Real.AtEnd(From))
-        CountWritten(1);
+    if (Moved == Room && Count > Room && !Real.AtEnd(From)) CountWritten(1);
     return Moved;
 }
 

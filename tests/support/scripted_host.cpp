@@ -11,10 +11,8 @@ MessageAnswer ScriptedHost::ShowMessage(
 {
     Messages.push_back({ Text, Kind, Title });
     Events.push_back("message: " + Text);
-    if (Kind != MessageKind::ConfirmQuestion)
-        return MessageAnswer::Ok;
-    if (Answers.empty())
-        return MessageAnswer::Yes;
+    if (Kind != MessageKind::ConfirmQuestion) return MessageAnswer::Ok;
+    if (Answers.empty()) return MessageAnswer::Yes;
     const MessageAnswer Answer = Answers.front();
     Answers.pop_front();
     return Answer;

@@ -14,8 +14,7 @@ TempFolder::TempFolder()
 {
     const char* Base = std::getenv("TMPDIR");
     std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/fettarola-test-XXXXXX";
-    if (::mkdtemp(Template.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(Template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     Path = Template;
 }
 
@@ -30,8 +29,7 @@ std::string TempFolder::Write(const std::string& Name, const std::string& Bytes)
     const std::string Full = *this / Name;
     std::ofstream Out(Full, std::ios::binary | std::ios::trunc);
     Out.write(Bytes.data(), std::streamsize(Bytes.size()));
-    if (!Out)
-        throw std::runtime_error("cannot write " + Full);
+    if (!Out) throw std::runtime_error("cannot write " + Full);
     return Full;
 }
 
@@ -58,8 +56,7 @@ std::string PatternBytes(std::int64_t Count, unsigned Seed)
 std::string ReadAll(const std::string& Path)
 {
     std::ifstream In(Path, std::ios::binary);
-    if (!In)
-        throw std::runtime_error("cannot read " + Path);
+    if (!In) throw std::runtime_error("cannot read " + Path);
     return std::string(std::istreambuf_iterator<char>(In), {});
 }
 

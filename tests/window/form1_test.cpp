@@ -20,7 +20,8 @@ namespace {
 enum class Command { Browse, Split, Join, MenuSelect, MenuSplit, MenuJoin };
 
 const QString Cancel = QStringLiteral("<annulla>");
-const QString NoFile = QStringLiteral("message: Devi prima selezionare il file da suddividere o da ricomporre");
+const QString NoFile
+    = QStringLiteral("message: Devi prima selezionare il file da suddividere o da ricomporre");
 const QString Question = QStringLiteral("message: Ricompongo il file?");
 const QString SplitFailed = QStringLiteral("message: Errore durante la suddivisione del file...");
 const QString JoinFailed = QStringLiteral("message: Errore durante la ricomposizione del file...");
@@ -29,8 +30,7 @@ QStringList ToList(const std::vector<std::string>& Items, bool WithCaptions = fa
 {
     QStringList Result;
     for (const std::string& Item : Items) {
-        if (WithCaptions || !Item.starts_with("caption: "))
-            Result << QString::fromStdString(Item);
+        if (WithCaptions || !Item.starts_with("caption: ")) Result << QString::fromStdString(Item);
     }
     return Result;
 }
@@ -122,11 +122,13 @@ void Form1Test::startsEmptyWith1900KbSelected()
 
     // Tab walks the controls in their order, and no button is the default.
     QVERIFY(QTest::qWaitForWindowActive(&B.Form));
-    const QList<QWidget*> Order { B.Form.Command1, B.Form.Command2, B.Form.Command3, B.Form.Combo1 };
+    const QList<QWidget*> Order { B.Form.Command1, B.Form.Command2, B.Form.Command3,
+        B.Form.Combo1 };
     for (QWidget* Next : Order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* Focused = QApplication::focusWidget();
-        QVERIFY(Focused == Next || Focused->focusProxy() == Next || Focused->parentWidget() == Next);
+        QVERIFY(
+            Focused == Next || Focused->focusProxy() == Next || Focused->parentWidget() == Next);
     }
     QVERIFY(!B.Form.Command2->isDefault());
 }
@@ -165,13 +167,15 @@ void Form1Test::commands_data()
     QTest::newRow("empty box, split button, chooser cancelled")
         << QString() << Command::Split << QStringList { Cancel } << QList<bool> {}
         << QStringList { NoFile, "chooser",
-               "message: Il nome del file deve avere almeno tre caratteri per poterne formare i nomi dei pezzi!",
+               "message: Il nome del file deve avere almeno tre caratteri per poterne formare i "
+               "nomi dei pezzi!",
                SplitFailed }
         << QStringList { "SplitFile(, 1900)" } << QString();
     QTest::newRow("empty box, join button, chooser cancelled")
         << QString() << Command::Join << QStringList { Cancel } << QList<bool> {}
         << QStringList { NoFile, "chooser",
-               "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei file, quello che termina con .000." }
+               "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il "
+               "primo dei file, quello che termina con .000." }
         << QStringList {} << QString();
     QTest::newRow("empty box, join button, first piece chosen: two joins")
         << QString() << Command::Join << QStringList { First } << QList<bool> { false, true }
@@ -181,7 +185,8 @@ void Form1Test::commands_data()
     QTest::newRow("empty box, split button, first piece chosen")
         << QString() << Command::Split << QStringList { First } << QList<bool> { false }
         << QStringList { NoFile, "chooser", Question,
-               "message: Questo file è più piccolo della grandezza in cui va suddiviso!", SplitFailed }
+               "message: Questo file è più piccolo della grandezza in cui va suddiviso!",
+               SplitFailed }
         << QStringList { Join0, "SplitFile($D/prova.000, 1900)" } << First;
     QTest::newRow("browse button, first piece chosen: joins at once")
         << QString() << Command::Browse << QStringList { First } << QList<bool> { false }
@@ -190,14 +195,15 @@ void Form1Test::commands_data()
         << First << Command::Browse << QStringList { Cancel } << QList<bool> { false }
         << QStringList { "chooser", Question } << QStringList { Join0 } << First;
     QTest::newRow("browse button cancelled over another name: empties the box")
-        << QStringLiteral("$D/prova.zip") << Command::Browse << QStringList { Cancel } << QList<bool> {}
-        << QStringList { "chooser" } << QStringList {} << QString();
+        << QStringLiteral("$D/prova.zip") << Command::Browse << QStringList { Cancel }
+        << QList<bool> {} << QStringList { "chooser" } << QStringList {} << QString();
     QTest::newRow("menu Seleziona File: a first piece only fills the box")
         << QString() << Command::MenuSelect << QStringList { First } << QList<bool> {}
         << QStringList { "chooser" } << QStringList {} << First;
     QTest::newRow("menu Seleziona File cancelled: the box stays")
-        << QStringLiteral("$D/prova.zip") << Command::MenuSelect << QStringList { Cancel } << QList<bool> {}
-        << QStringList { "chooser" } << QStringList {} << QStringLiteral("$D/prova.zip");
+        << QStringLiteral("$D/prova.zip") << Command::MenuSelect << QStringList { Cancel }
+        << QList<bool> {} << QStringList { "chooser" } << QStringList {}
+        << QStringLiteral("$D/prova.zip");
     QTest::newRow("join button, No to the question")
         << First << Command::Join << QStringList {} << QList<bool> { false }
         << QStringList { Question, JoinFailed } << QStringList { Join0 } << First;
@@ -205,8 +211,10 @@ void Form1Test::commands_data()
         << First << Command::MenuJoin << QStringList {} << QList<bool> { true }
         << QStringList { Question, "message: File ricomposto!" } << QStringList { Join0 } << First;
     QTest::newRow("split menu, name typed with spaces, list untouched")
-        << QStringLiteral("  $D/big.bin  ") << Command::MenuSplit << QStringList {} << QList<bool> {}
-        << QStringList { "message: Operazione completata correttamente. Il file è stato suddiviso." }
+        << QStringLiteral("  $D/big.bin  ") << Command::MenuSplit << QStringList {}
+        << QList<bool> {}
+        << QStringList { "message: Operazione completata correttamente. Il file è stato "
+                         "suddiviso." }
         << QStringList { "SplitFile($D/big.bin, 1900)" } << QStringLiteral("$D/big.bin");
     QTest::newRow("split button: no full stop")
         << QStringLiteral("$D/big.bin") << Command::Split << QStringList {} << QList<bool> {}
@@ -214,17 +222,19 @@ void Form1Test::commands_data()
         << QStringList { "SplitFile($D/big.bin, 1900)" } << QStringLiteral("$D/big.bin");
     QTest::newRow("join button, a name not ending in 000")
         << QStringLiteral("$D/prova.zip") << Command::Join << QStringList {} << QList<bool> {}
-        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei file, quello che termina con .000." }
+        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi "
+                         "selezionare il primo dei file, quello che termina con .000." }
         << QStringList {} << QStringLiteral("$D/prova.zip");
     QTest::newRow("join menu, a name not ending in 000")
         << QStringLiteral("$D/prova.zip") << Command::MenuJoin << QStringList {} << QList<bool> {}
-        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei file." }
+        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi "
+                         "selezionare il primo dei file." }
         << QStringList {} << QStringLiteral("$D/prova.zip");
     QTest::newRow("join menu, a missing first piece, chooser cancelled")
         << QStringLiteral("$D/manca.000") << Command::MenuJoin << QStringList { Cancel }
         << QList<bool> { false, false }
-        << QStringList { "message: Il file '$D/manca.000' non è stato trovato!", "chooser", Question,
-               Question, JoinFailed }
+        << QStringList { "message: Il file '$D/manca.000' non è stato trovato!", "chooser",
+               Question, Question, JoinFailed }
         << QStringList { "AssembleFile($D/manca.000)", "AssembleFile($D/manca.000)" }
         << QStringLiteral("$D/manca.000");
 }
@@ -270,9 +280,12 @@ void Form1Test::typedSizes_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("the list's own form") << QStringLiteral("700 Kb") << QStringList { "SplitFile($D/big.bin, 700)" };
-    QTest::newRow("a bare number") << QStringLiteral("1500") << QStringList { "SplitFile($D/big.bin, 1500)" };
-    QTest::newRow("a size off the list") << QStringLiteral("250 kb") << QStringList { "SplitFile($D/big.bin, 250)" };
+    QTest::newRow("the list's own form")
+        << QStringLiteral("700 Kb") << QStringList { "SplitFile($D/big.bin, 700)" };
+    QTest::newRow("a bare number")
+        << QStringLiteral("1500") << QStringList { "SplitFile($D/big.bin, 1500)" };
+    QTest::newRow("a size off the list")
+        << QStringLiteral("250 kb") << QStringList { "SplitFile($D/big.bin, 250)" };
     QTest::newRow("below one block") << QStringLiteral("5 Kb") << QStringList {};
     QTest::newRow("no number") << QStringLiteral("grande") << QStringList {};
     QTest::newRow("nothing") << QString() << QStringList {};
@@ -303,7 +316,8 @@ void Form1Test::closeWaitsForTheRunningCommand()
     // command has shown its last message.
     struct ClosingHost : ScriptedHost {
         QWidget* Window = nullptr;
-        MessageAnswer ShowMessage(const std::string& Text, MessageKind Kind, const std::string& Title) override
+        MessageAnswer ShowMessage(
+            const std::string& Text, MessageKind Kind, const std::string& Title) override
         {
             if (Kind == MessageKind::ConfirmQuestion) {
                 Window->close();

@@ -73,12 +73,14 @@ void FrmAboutTest::opensOnceWithTheFocusOnSystemInfo()
     QVERIFY(!About->isModal());
     QCOMPARE(About->windowTitle(), QStringLiteral("Fettarola 2.0"));
     QVERIFY(About->windowFlags() & Qt::Tool);
-    QVERIFY(!(About->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(About->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(About->focusWidget(), About->cmdSysInfo);
     QVERIFY(About->cmdOK->autoDefault());
     QCOMPARE(About->cmdSysInfo->text(), QStringLiteral("&System Info..."));
     QCOMPARE(About->Text1->toPlainText().split(u'\n').size(), 9);
-    QVERIFY(About->Text1->toPlainText().startsWith(QStringLiteral("Grazie per aver installato Fettarola 2.0\n\n")));
+    QVERIFY(About->Text1->toPlainText().startsWith(
+        QStringLiteral("Grazie per aver installato Fettarola 2.0\n\n")));
     About->close();
 }
 

@@ -9,8 +9,14 @@ using namespace fettarola;
 using namespace fettarola::testing;
 
 namespace {
-QByteArray Bytes(const std::string& Text) { return QByteArray(Text.data(), qsizetype(Text.size())); }
-std::string Str(const QByteArray& Text) { return std::string(Text.constData(), std::size_t(Text.size())); }
+QByteArray Bytes(const std::string& Text)
+{
+    return QByteArray(Text.data(), qsizetype(Text.size()));
+}
+std::string Str(const QByteArray& Text)
+{
+    return std::string(Text.constData(), std::size_t(Text.size()));
+}
 const QByteArray Nul(1, '\0');
 } // namespace
 
@@ -33,17 +39,19 @@ void Modulo1Test::replaceAll_data()
     QTest::newRow("the callers' filter")
         << QByteArray("A *.*|*.*|B *.000|*.000|") << QByteArray("|") << Nul
         << QByteArray("A *.*") + Nul + "*.*" + Nul + "B *.000" + Nul + "*.000" + Nul;
-    QTest::newRow("no occurrence") << QByteArray("abc") << QByteArray("|") << Nul << QByteArray("abc");
+    QTest::newRow("no occurrence")
+        << QByteArray("abc") << QByteArray("|") << Nul << QByteArray("abc");
     QTest::newRow("empty text") << QByteArray() << QByteArray("|") << Nul << QByteArray();
-    QTest::newRow("adjacent occurrences") << QByteArray("a||b") << QByteArray("|") << Nul
-                                          << QByteArray("a") + Nul + Nul + "b";
-    QTest::newRow("case counts") << QByteArray("aAa") << QByteArray("a") << QByteArray("x") << QByteArray("xAx");
-    QTest::newRow("a replacement that holds the search text") << QByteArray("a-b") << QByteArray("-") << QByteArray("--+")
-                                          << QByteArray();
-    QTest::newRow("an occurrence beyond 32767") << QByteArray(32767, 'x') + "|" << QByteArray("|") << Nul
-                                                << QByteArray();
-    QTest::newRow("an occurrence at 32767") << QByteArray(32766, 'x') + "|" << QByteArray("|") << Nul
-                                            << QByteArray(32766, 'x') + Nul;
+    QTest::newRow("adjacent occurrences")
+        << QByteArray("a||b") << QByteArray("|") << Nul << QByteArray("a") + Nul + Nul + "b";
+    QTest::newRow("case counts") << QByteArray("aAa") << QByteArray("a") << QByteArray("x")
+                                 << QByteArray("xAx");
+    QTest::newRow("a replacement that holds the search text")
+        << QByteArray("a-b") << QByteArray("-") << QByteArray("--+") << QByteArray();
+    QTest::newRow("an occurrence beyond 32767")
+        << QByteArray(32767, 'x') + "|" << QByteArray("|") << Nul << QByteArray();
+    QTest::newRow("an occurrence at 32767")
+        << QByteArray(32766, 'x') + "|" << QByteArray("|") << Nul << QByteArray(32766, 'x') + Nul;
 }
 
 void Modulo1Test::replaceAll()
@@ -62,7 +70,8 @@ void Modulo1Test::filterForTheChooser_data()
     QTest::addColumn<QStringList>("nameFilters");
     QTest::newRow("the callers' filter")
         << QByteArray("File da suddividere *.*|*.*|File da ricomporre *.000|*.000|")
-        << QByteArray("File da suddividere *.*") + Nul + "*.*" + Nul + "File da ricomporre *.000" + Nul + "*.000" + Nul
+        << QByteArray("File da suddividere *.*") + Nul + "*.*" + Nul + "File da ricomporre *.000"
+            + Nul + "*.000" + Nul
         << QStringList { "File da suddividere *.* (*)", "File da ricomporre *.000 (*.000)" };
     QTest::newRow("last separator missing: one NUL appended")
         << QByteArray("Testi|*.txt;*.md") << QByteArray("Testi") + Nul + "*.txt;*.md" + Nul
@@ -92,7 +101,8 @@ void Modulo1Test::fillsTheRecordAndTrimsTheChoice()
     QWidget Owner;
     Window.Choices = { std::string("  /dati/prova.000 ") };
     std::string Filter = "A|*.*|";
-    QCOMPARE(ShowOpenDialog(Host, Window, Filter, "Seleziona un file", "", &Owner), std::string("/dati/prova.000"));
+    QCOMPARE(ShowOpenDialog(Host, Window, Filter, "Seleziona un file", "", &Owner),
+        std::string("/dati/prova.000"));
     const OpenFileName& Record = Window.Records.at(0);
     QCOMPARE(Record.StructSize, 76u);
     QCOMPARE(Record.Owner, &Owner);

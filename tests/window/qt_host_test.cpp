@@ -55,14 +55,16 @@ void QtHostTest::messageBoxes_data()
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("defaultButton");
     QTest::addColumn<QString>("shownTitle");
-    QTest::newRow("plain, no title") << MessageKind::PlainMessage << QString() << int(QMessageBox::NoIcon)
-                                     << int(QMessageBox::Ok) << 0 << QStringLiteral("Fettarola 2.0");
-    QTest::newRow("warning with a title") << MessageKind::WarningMessage << QStringLiteral("Errore #53")
-                                          << int(QMessageBox::Warning) << int(QMessageBox::Ok) << 0
-                                          << QStringLiteral("Errore #53");
+    QTest::newRow("plain, no title")
+        << MessageKind::PlainMessage << QString() << int(QMessageBox::NoIcon)
+        << int(QMessageBox::Ok) << 0 << QStringLiteral("Fettarola 2.0");
+    QTest::newRow("warning with a title")
+        << MessageKind::WarningMessage << QStringLiteral("Errore #53") << int(QMessageBox::Warning)
+        << int(QMessageBox::Ok) << 0 << QStringLiteral("Errore #53");
     QTest::newRow("question: No is the default")
         << MessageKind::ConfirmQuestion << QStringLiteral("Ricomponi") << int(QMessageBox::Question)
-        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No) << QStringLiteral("Ricomponi");
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No)
+        << QStringLiteral("Ricomponi");
 }
 
 void QtHostTest::messageBoxes()
@@ -73,7 +75,8 @@ void QtHostTest::messageBoxes()
     QFETCH(int, buttons);
     QFETCH(int, defaultButton);
     QFETCH(QString, shownTitle);
-    const auto Box = CreateMessageBox("Il file <b>x</b> è già stato suddiviso!", kind, title.toStdString(), nullptr);
+    const auto Box = CreateMessageBox(
+        "Il file <b>x</b> è già stato suddiviso!", kind, title.toStdString(), nullptr);
     QCOMPARE(Box->windowTitle(), shownTitle);
     QCOMPARE(Box->text(), QStringLiteral("Il file <b>x</b> è già stato suddiviso!"));
     QCOMPARE(Box->textFormat(), Qt::PlainText);
@@ -91,7 +94,8 @@ void QtHostTest::standardButtonsSpeakTheDesktopsLanguage()
     const bool Installed = InstallQtTranslations(Translator);
     QLocale::setDefault(Before);
     QVERIFY(Installed);
-    const auto Box = CreateMessageBox("Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi", nullptr);
+    const auto Box = CreateMessageBox(
+        "Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi", nullptr);
     QCOMPARE(Box->button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sì"));
     QCOMPARE(Box->button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("No"));
     QCoreApplication::removeTranslator(&Translator);
@@ -129,7 +133,8 @@ void QtHostTest::theLatestCaptionIsOnTheTitleAfterASplit()
     QTest::mouseClick(Form.Command2, Qt::LeftButton);
     // About 490 captions, and the clock never moved: the first one and the
     // last, pushed before the result box opened.
-    QCOMPARE(Host.Texts, QStringList { "Operazione completata correttamente. Il file è stato suddiviso" });
+    QCOMPARE(Host.Texts,
+        QStringList { "Operazione completata correttamente. Il file è stato suddiviso" });
     QCOMPARE(Host.TitlesWhenBoxOpened, QStringList { "Terminato" });
     QCOMPARE(Form.windowTitle(), QStringLiteral("Terminato"));
     QCOMPARE(Host.CaptionPushes(), 2);
