@@ -6,6 +6,7 @@
 #include "engine/split_cursor.h"
 #include "host/failures.h"
 
+#include <charconv>
 #include <limits>
 #include <new>
 
@@ -23,14 +24,16 @@ void MoveBytes(FileServices& Files, std::int64_t Count, const std::string& Sourc
         throw MakeFailure(FailureKind::UnexpectedEnd, Source);
 }
 
-std::string StepCaption(const SplitStep& Step)
+// Rewrites Caption in place: a split writes one for every block, and
+// the text outgrows the short-string buffer.
+void StepCaption(const SplitStep& Step, std::string& Caption)
 {
-    std::string Caption(texts::SplitCaption);
-    Caption += std::to_string(Step.PieceNumber);
+    char Digits[24];
+    Caption.assign(texts::SplitCaption);
+    Caption.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Step.PieceNumber).ptr);
     Caption += " (";
-    Caption += std::to_string(Step.Fill / 1024);
+    Caption.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Step.Fill / 1024).ptr);
     Caption += " Kb)";
-    return Caption;
 }
 
 // A piece's name may already lead to the source (its own name when the
@@ -90,9 +93,11 @@ bool WritePieces(HostServices& Host, const std::string& Filename, std::int32_t F
     Files.Open(FileNumber::Written, PieceName(Filename, 0));
     Files.Write(FileNumber::Written, BuildPieceHeader(0, PieceCount, NameTail));
     std::int64_t Pending = 0;
+    std::string Caption;
     while (!Cursor.AtEnd()) {
         const SplitStep Step = Cursor.Next();
-        Host.SetCaption(StepCaption(Step));
+        StepCaption(Step, Caption);
+        Host.SetCaption(Caption);
         Pending += Step.IntoCurrent;
         if (Step.ClosesPiece) {
             MoveBytes(Files, Pending, Filename);
