@@ -2,7 +2,7 @@
 
 #include "host/launch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -100,7 +100,10 @@ MessageAnswer QtHost::ShowMessage(
     const std::string& Text, MessageKind Kind, const std::string& Title)
 {
     FlushCaption();
-    const int Answer = RunBox(*CreateMessageBox(Text, Kind, Title, MainWindow));
+    // Over the window the user is working in: the About box outlives the
+    // main window and has messages of its own.
+    QWidget* Owner = QApplication::activeWindow() ? QApplication::activeWindow() : MainWindow;
+    const int Answer = RunBox(*CreateMessageBox(Text, Kind, Title, Owner));
     if (Kind != MessageKind::ConfirmQuestion) return MessageAnswer::Ok;
     return Answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
