@@ -6,12 +6,10 @@
 #include "resources/fettarola.xpm"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace fettarola {
 
@@ -141,11 +139,7 @@ void frmAbout::placeControls()
 void frmAbout::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
-    if (const QScreen* Screen = QGuiApplication::primaryScreen(); Screen && !Event->spontaneous()) {
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    if (!Event->spontaneous()) CentreOnScreen(this);
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* Event)

@@ -6,8 +6,6 @@
 #include "engine/set_rules.h"
 #include "host/failures.h"
 
-#include <new>
-
 namespace fettarola {
 
 namespace {
@@ -95,11 +93,7 @@ bool AssembleFile(HostServices& Host, const std::string& Filename)
         return false;
     Joiner Join(Host, Filename);
     try {
-        try {
-            return Join.Run();
-        } catch (const std::bad_alloc&) {
-            throw MakeFailure(FailureKind::OutOfMemory);
-        }
+        return WithMemoryAsFailure([&] { return Join.Run(); });
     } catch (const HostFailure& Failure) {
         Join.CleanUp();
         ReportFailure(Host, Failure);

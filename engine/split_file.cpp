@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <limits>
-#include <new>
 
 namespace fettarola {
 
@@ -123,11 +122,7 @@ bool WritePieces(HostServices& Host, const std::string& Filename, std::int32_t F
 bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize)
 {
     try {
-        try {
-            return WritePieces(Host, Filename, FileSize);
-        } catch (const std::bad_alloc&) {
-            throw MakeFailure(FailureKind::OutOfMemory);
-        }
+        return WithMemoryAsFailure([&] { return WritePieces(Host, Filename, FileSize); });
     } catch (const HostFailure& Failure) {
         Host.Files().Release(FileNumber::Read);
         Host.Files().Release(FileNumber::Written);

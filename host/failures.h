@@ -7,6 +7,7 @@
 #include "host/host_services.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace fettarola {
@@ -37,5 +38,16 @@ HostFailure MakeFailure(FailureKind Kind, const std::string& Path = {});
 
 // The failure for a system call that set Error while working on Path.
 HostFailure FailureFromErrno(int Error, const std::string& Path);
+
+// Runs Body, turning a lack of memory into the unexpected failure that the
+// procedures' handlers show like any other.
+template <typename Body> decltype(auto) WithMemoryAsFailure(Body&& Run)
+{
+    try {
+        return Run();
+    } catch (const std::bad_alloc&) {
+        throw MakeFailure(FailureKind::OutOfMemory);
+    }
+}
 
 } // namespace fettarola

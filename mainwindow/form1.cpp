@@ -14,11 +14,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace fettarola {
 
@@ -199,11 +197,7 @@ void Form1::Form_Load()
 
 void Form1::ShowCentred()
 {
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    CentreOnScreen(this);
     show();
     Text1->setFocus();
 }

@@ -77,7 +77,6 @@ private:
     void createControls();
     void createMenus();
     void placeControls();
-    void centreOnScreen();
     void Split(Entry From);
     void Join(Entry From);
     // Runs a command to its end; a close asked for meanwhile waits for it.

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 
 #include <limits>
-#include <new>
 
 namespace fettarola {
 
@@ -39,27 +38,25 @@ std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::stri
     const std::string& Title, const std::string& DefaultExtension, QWidget* Owner)
 {
     try {
-        Filter = ReplaceAll(Filter, "|", std::string(1, '\0'));
-        if (Filter.empty() || Filter.back() != '\0') Filter += '\0';
+        return WithMemoryAsFailure([&]() -> std::string {
+            Filter = ReplaceAll(Filter, "|", std::string(1, '\0'));
+            if (Filter.empty() || Filter.back() != '\0') Filter += '\0';
 
-        OpenFileName Record;
-        Record.StructSize = OpenFileNameSize;
-        Record.Owner = Owner;
-        Record.Instance = QCoreApplication::instance();
-        Record.Filter = Filter;
-        Record.FilterIndex = 1;
-        Record.File = std::string(FileBufferSize, '\0');
-        Record.MaxFile = std::uint32_t(Record.File.size() - 1);
-        Record.FileTitle = std::string(FileBufferSize, '\0');
-        Record.MaxFileTitle = std::uint32_t(Record.FileTitle.size() - 1);
-        Record.Title = Title;
-        Record.DefExt = DefaultExtension;
-        if (!Window.GetOpenFileName(Record)) return {};
-        return TrimBlanks(Record.File.substr(0, Record.File.find('\0')));
-    } catch (const std::bad_alloc&) {
-        const HostFailure Failure = MakeFailure(FailureKind::OutOfMemory);
-        Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
-            "Errore " + std::to_string(Failure.Number));
+            OpenFileName Record;
+            Record.StructSize = OpenFileNameSize;
+            Record.Owner = Owner;
+            Record.Instance = QCoreApplication::instance();
+            Record.Filter = Filter;
+            Record.FilterIndex = 1;
+            Record.File = std::string(FileBufferSize, '\0');
+            Record.MaxFile = std::uint32_t(Record.File.size() - 1);
+            Record.FileTitle = std::string(FileBufferSize, '\0');
+            Record.MaxFileTitle = std::uint32_t(Record.FileTitle.size() - 1);
+            Record.Title = Title;
+            Record.DefExt = DefaultExtension;
+            if (!Window.GetOpenFileName(Record)) return {};
+            return TrimBlanks(Record.File.substr(0, Record.File.find('\0')));
+        });
     } catch (const HostFailure& Failure) {
         Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
             "Errore " + std::to_string(Failure.Number));

@@ -1,5 +1,7 @@
 #include "mainwindow/twips.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace fettarola {
@@ -18,6 +20,15 @@ QSize SizeInTwips(const QWidget* Window, int Width, int Height)
 {
     return { TwipsToPixels(Width, Window->logicalDpiX()),
         TwipsToPixels(Height, Window->logicalDpiY()) };
+}
+
+void CentreOnScreen(QWidget* Window)
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    if (Screen == nullptr) return;
+    QRect Frame = Window->frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    Window->move(Frame.topLeft());
 }
 
 } // namespace fettarola

@@ -1,7 +1,7 @@
 #pragma once
 
-// Places and sizes given in twips, 1440 to the inch, as both windows are
-// laid out; converted with the screen's logical dpi.
+// Where both windows stand: places and sizes given in twips, 1440 to the
+// inch, converted with the screen's logical dpi, and centring on the screen.
 
 #include <QSize>
 
@@ -17,5 +17,8 @@ void PlaceInTwips(QWidget* Control, int Left, int Top, int Width, int Height);
 
 // A size in twips, in pixels for Window's screen.
 QSize SizeInTwips(const QWidget* Window, int Width, int Height);
+
+// Moves Window, frame included, to the middle of the screen.
+void CentreOnScreen(QWidget* Window);
 
 } // namespace fettarola
