@@ -5,7 +5,9 @@
 #include "engine/command_texts.h"
 #include "engine/set_check.h"
 #include "engine/split_file.h"
+#include "host/failures.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -148,12 +150,17 @@ const char* Describe(PieceProblem Problem)
         return "non è un pezzo (intestazione SPLITIT assente): l'unione si fermerebbe qui";
     case PieceProblem::OutOfSequence:
         return "fuori sequenza: l'unione si fermerebbe qui";
+    case PieceProblem::DamagedHeader:
+        return "intestazione danneggiata (numeri con caratteri non validi): l'unione si "
+               "fermerebbe qui";
     case PieceProblem::OtherSet:
         return "di un'altra suddivisione (numero di pezzi o finale del nome diversi): "
-               "l'unione lo copierebbe comunque";
-    case PieceProblem::SizeMisfit:
-        return "lunghezza che non si accorda con la suddivisione: l'unione lo copierebbe "
-               "comunque";
+               "l'unione si fermerebbe qui";
+    case PieceProblem::WrongLength:
+        return "lunghezza che non si accorda con la suddivisione (incompleto o danneggiato): "
+               "l'unione si fermerebbe qui";
+    case PieceProblem::BeyondCount:
+        return "oltre il numero dei pezzi, resto di un'altra suddivisione: l'unione lo ignora";
     }
     return "";
 }
@@ -169,6 +176,8 @@ const char* Describe(SetProblem Problem)
         return "questo non è un file suddiviso (intestazione SPLITIT assente)";
     case SetProblem::NotFirstPiece:
         return "questo non è il primo file della sequenza (il suo numero non è 000)";
+    case SetProblem::FirstDamaged:
+        return "intestazione danneggiata (numeri con caratteri non validi)";
     case SetProblem::CannotBeJoined:
         return "il primo pezzo non indica un file che si possa ricomporre";
     case SetProblem::OutputLeadsToPiece:
@@ -204,14 +213,13 @@ int Check(const CommandLine& Line, std::FILE* Output, std::FILE* Errors)
     if (Report.Extra)
         PrintPiece(
             Output, *Report.Extra, "pezzo aggiuntivo di sola intestazione, l'unione lo ignora");
-    if (Report.Sound()) {
+    for (const PieceReport& Piece : Report.Beyond)
+        PrintPiece(Output, Piece, Describe(Piece.Problem));
+    if (Report.JoinWouldSucceed()) {
         std::fprintf(Output, "L'unione riuscirebbe.\n");
         return ExitSuccess;
     }
-    std::fprintf(Output,
-        Report.JoinWouldSucceed()
-            ? "L'unione riuscirebbe, ma il file ricomposto non sarebbe quello originale.\n"
-            : "L'unione non riuscirebbe.\n");
+    std::fprintf(Output, "L'unione non riuscirebbe.\n");
     return ExitFailure;
 }
 
@@ -230,9 +238,27 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
     CommandLine Line;
     if (const std::string Why = Parse(Arguments, Line); !Why.empty())
         return UsageError(Errors, Why);
-    if (Line.Command == "split") return Split(Line, Output, Errors, Input);
-    if (Line.Command == "join") return Join(Line, Output, Errors, Input);
-    return Check(Line, Output, Errors);
+    try {
+        if (Line.Command == "split") return Split(Line, Output, Errors, Input);
+        if (Line.Command == "join") return Join(Line, Output, Errors, Input);
+        return Check(Line, Output, Errors);
+    } catch (const Interrupted& Stop) {
+        std::fprintf(Errors, "fettarola-cli: interrotto\n");
+        return 128 + Stop.Signal;
+    }
+}
+
+int FinishOutput(int Status, std::FILE* Output, std::FILE* Errors)
+{
+    errno = 0;
+    if (std::fflush(Output) != 0 || std::ferror(Output)) {
+        const int Error = errno;
+        std::fprintf(Errors, "fettarola-cli: errore di scrittura sullo standard output%s%s\n",
+            Error != 0 ? ": " : "", Error != 0 ? FailureReason(KindFromErrno(Error)).c_str() : "");
+        Status = ExitFailure;
+    }
+    if (std::fflush(Errors) != 0 || std::ferror(Errors)) Status = ExitFailure;
+    return Status;
 }
 
 } // namespace fettarola

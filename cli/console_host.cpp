@@ -1,5 +1,6 @@
 #include "cli/console_host.h"
 
+#include "host/interruption.h"
 #include "host/launch.h"
 #include "host/posix_files.h"
 
@@ -47,7 +48,11 @@ MessageAnswer ConsoleHost::ShowMessage(
     std::fprintf(Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
     std::fflush(Errors);
     char Line[64];
-    if (std::fgets(Line, sizeof Line, Input) == nullptr) return MessageAnswer::No;
+    if (std::fgets(Line, sizeof Line, Input) == nullptr) {
+        // Ctrl-C at the question ends the command, as it would anywhere else.
+        ThrowIfInterrupted();
+        return MessageAnswer::No;
+    }
     return SaysYes(Line) ? MessageAnswer::Yes : MessageAnswer::No;
 }
 

@@ -6,81 +6,117 @@
 #include "engine/set_rules.h"
 #include "host/failures.h"
 
+#include <memory>
+#include <optional>
+
 namespace fettarola {
 
 namespace {
 
+// The plain message that stops a join at Piece, naming it.
+std::string PieceMessage(PieceProblem Problem, const std::string& Piece)
+{
+    switch (Problem) {
+    case PieceProblem::NotSplit:
+        return std::string(texts::PieceNotSplit) + Piece;
+    case PieceProblem::OutOfSequence:
+        return std::string(texts::OutOfSequenceBefore) + Piece
+            + std::string(texts::OutOfSequenceAfter);
+    case PieceProblem::DamagedHeader:
+        return std::string(texts::OutOfSequenceBefore) + Piece
+            + std::string(texts::DamagedHeaderAfter);
+    case PieceProblem::OtherSet:
+        return std::string(texts::OutOfSequenceBefore) + Piece + std::string(texts::OtherSetAfter);
+    case PieceProblem::WrongLength:
+        return std::string(texts::OutOfSequenceBefore) + Piece
+            + std::string(texts::WrongLengthAfter);
+    default:
+        return {};
+    }
+}
+
 class Joiner {
 public:
     Joiner(HostServices& Host, const std::string& Filename)
-        : Host(Host)
-        , Files(Host.Files())
-        , Filename(Filename)
+        : m_Host(Host)
+        , m_Files(Host.Files())
+        , m_Filename(Filename)
     {
     }
 
     bool Run()
     {
-        if (Filename.size() < NameTailSize) throw MakeFailure(FailureKind::BadFileName, Filename);
-        Files.Open(FileNumber::Read, Filename);
-        const PieceHeader First = ReadPieceHeader(Files.Read(FileNumber::Read, PieceHeaderSize));
+        if (m_Filename.size() < NameTailSize)
+            throw MakeFailure(FailureKind::BadFileName, m_Filename);
+        std::unique_ptr<ReadFile> FirstPiece = m_Files.OpenRead(m_Filename);
+        const PieceHeader First = ReadPieceHeader(FirstPiece->Read(PieceHeaderSize));
         if (!First.HasMagic) return Refuse(texts::FirstNotSplit);
         if (First.PieceNumber != 0) return Refuse(texts::NotFirstPiece);
-        Files.Close(FileNumber::Read);
+        const std::int64_t FirstLength = FirstPiece->Length();
+        const std::uint32_t Permissions = FirstPiece->Permissions();
+        FirstPiece.reset();
+        if (!First.FieldsWellFormed)
+            return Refuse(PieceMessage(PieceProblem::DamagedHeader, m_Filename));
         if (!FirstPieceCanBeJoined(First)) return Refuse(texts::SetCannotBeJoined);
 
-        const std::string Output = JoinedName(Filename, First.NameTail);
-        if (OutputLeadsToPiece(Files, Filename, Output, First.PieceCount))
+        const std::string Output = JoinedName(m_Filename, First.NameTail);
+        if (OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
-        Temporary = Files.OpenTemporary(Output);
+        m_Output = m_Files.CreateBeside(Output, Permissions);
         for (int Index = 0; Index < First.PieceCount; ++Index) {
-            const std::string Piece = PieceName(Filename, Index);
-            Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
-            Files.Open(FileNumber::Read, Piece);
-            const PieceHeader Header
-                = ReadPieceHeader(Files.Read(FileNumber::Read, PieceHeaderSize));
-            if (!Header.HasMagic) return Refuse(std::string(texts::PieceNotSplit) + Piece);
-            if (Header.PieceNumber != Index)
-                return Refuse(std::string(texts::OutOfSequenceBefore) + Piece
-                    + std::string(texts::OutOfSequenceAfter));
+            const std::string PiecePath = PieceName(m_Filename, Index);
+            m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
+            const std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
+            const PieceHeader Header = ReadPieceHeader(Piece->Read(PieceHeaderSize));
+            const std::int64_t Length = Piece->Length();
+            if (const PieceProblem Problem = JudgePiece(Header, Length, Index, First, FirstLength);
+                Problem != PieceProblem::None)
+                return Refuse(PieceMessage(Problem, PiecePath));
             // Everything after the header, to the end of the piece.
-            const std::int64_t Data
-                = Files.Length(FileNumber::Read) - std::int64_t(PieceHeaderSize);
-            if (Files.Copy(FileNumber::Read, FileNumber::Written, Data) != Data)
-                throw MakeFailure(FailureKind::UnexpectedEnd, Piece);
-            Files.Close(FileNumber::Read);
+            const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
+            if (m_Output->CopyFrom(*Piece, Data) != Data)
+                throw MakeFailure(FailureKind::UnexpectedEnd, PiecePath);
         }
-        Files.Close(FileNumber::Written);
-        Files.Rename(Temporary, Output);
-        Temporary.clear();
-        Host.SetCaption(std::string(texts::DoneCaption));
+        m_Output->Close();
+        m_Output->Commit();
+        m_Output.reset();
+        m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
     }
 
-    // Nothing of a join that did not finish stays on disk.
-    void CleanUp() noexcept
+    // Removes the joined file's temporary, when there is one; returns the
+    // failure of that clean-up, when it fails.
+    std::optional<HostFailure> Abandon() noexcept
     {
-        Files.Release(FileNumber::Read);
-        Files.Release(FileNumber::Written);
-        if (!Temporary.empty()) Files.Discard(Temporary);
-        Temporary.clear();
+        std::optional<HostFailure> Failure;
+        if (m_Output) {
+            try {
+                m_Output->Discard();
+            } catch (const HostFailure& CleanUpFailure) {
+                Failure = CleanUpFailure;
+            } catch (...) {
+            }
+            m_Output.reset();
+        }
+        return Failure;
     }
 
 private:
     bool Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
         std::string_view Title = {})
     {
-        CleanUp();
-        Host.ShowMessage(std::string(Text), Kind, std::string(Title));
+        const std::optional<HostFailure> CleanUpFailure = Abandon();
+        m_Host.ShowMessage(std::string(Text), Kind, std::string(Title));
+        if (CleanUpFailure) ReportFailure(m_Host, *CleanUpFailure);
         return false;
     }
 
-    HostServices& Host;
-    FileServices& Files;
-    const std::string& Filename;
-    std::string Temporary;
+    HostServices& m_Host;
+    FileServices& m_Files;
+    const std::string& m_Filename;
+    std::unique_ptr<WrittenFile> m_Output;
 };
 
 } // namespace
@@ -95,9 +131,14 @@ bool AssembleFile(HostServices& Host, const std::string& Filename)
     try {
         return WithMemoryAsFailure([&] { return Join.Run(); });
     } catch (const HostFailure& Failure) {
-        Join.CleanUp();
+        const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
         ReportFailure(Host, Failure);
+        if (CleanUpFailure) ReportFailure(Host, *CleanUpFailure);
         return false;
+    } catch (const Interrupted&) {
+        if (const std::optional<HostFailure> CleanUpFailure = Join.Abandon())
+            ReportFailure(Host, *CleanUpFailure);
+        throw;
     }
 }
 

@@ -37,6 +37,10 @@ inline constexpr std::string_view NotFirstPiece
 inline constexpr std::string_view PieceNotSplit = "Questo non è un file suddiviso! ";
 inline constexpr std::string_view OutOfSequenceBefore = "Il file '";
 inline constexpr std::string_view OutOfSequenceAfter = "' è fuori dalla sequenza!";
+inline constexpr std::string_view DamagedHeaderAfter = "' ha un'intestazione danneggiata!";
+inline constexpr std::string_view OtherSetAfter = "' appartiene a un'altra suddivisione!";
+inline constexpr std::string_view WrongLengthAfter
+    = "' non ha la lunghezza che la suddivisione richiede: è incompleto o danneggiato!";
 inline constexpr std::string_view SetCannotBeJoined
     = "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file "
       "che si possa ricomporre!";

@@ -8,15 +8,26 @@ namespace {
 
 // Old sets may carry blanks in their number fields: they are skipped
 // wherever they stand, and reading stops at the first other non-digit.
+bool IsBlank(char Byte) { return Byte == ' ' || Byte == '\t' || Byte == '\n'; }
+bool IsDigit(char Byte) { return Byte >= '0' && Byte <= '9'; }
+
 std::int16_t ReadNumberField(std::string_view Field)
 {
     int Value = 0;
     for (const char Byte : Field) {
-        if (Byte == ' ' || Byte == '\t' || Byte == '\n') continue;
-        if (Byte < '0' || Byte > '9') break;
+        if (IsBlank(Byte)) continue;
+        if (!IsDigit(Byte)) break;
         Value = Value * 10 + (Byte - '0');
     }
     return std::int16_t(Value);
+}
+
+bool WellFormedField(std::string_view Field)
+{
+    for (const char Byte : Field) {
+        if (!IsBlank(Byte) && !IsDigit(Byte)) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -42,9 +53,12 @@ PieceHeader ReadPieceHeader(std::string_view Bytes)
     PieceHeader Header;
     if (Bytes.size() < PieceHeaderSize) return Header;
     Header.HasMagic = Bytes.substr(0, PieceMagic.size()) == PieceMagic;
-    Header.PieceNumber = ReadNumberField(Bytes.substr(7, 3));
-    Header.PieceCount = ReadNumberField(Bytes.substr(10, 3));
-    Header.NameTail = std::string(Bytes.substr(13, NameTailSize));
+    const std::string_view NumberField = Bytes.substr(PieceNumberOffset, NumberFieldSize);
+    const std::string_view CountField = Bytes.substr(PieceCountOffset, NumberFieldSize);
+    Header.PieceNumber = ReadNumberField(NumberField);
+    Header.PieceCount = ReadNumberField(CountField);
+    Header.FieldsWellFormed = WellFormedField(NumberField) && WellFormedField(CountField);
+    Header.NameTail = std::string(Bytes.substr(NameTailOffset, NameTailSize));
     return Header;
 }
 

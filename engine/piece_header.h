@@ -13,6 +13,11 @@ namespace fettarola {
 inline constexpr std::string_view PieceMagic = "SPLITIT";
 inline constexpr std::size_t PieceHeaderSize = 16;
 inline constexpr std::size_t NameTailSize = 3;
+// Where the fields stand in the header, and how long the number fields are.
+inline constexpr std::size_t PieceNumberOffset = 7;
+inline constexpr std::size_t PieceCountOffset = 10;
+inline constexpr std::size_t NameTailOffset = 13;
+inline constexpr std::size_t NumberFieldSize = 3;
 // Three digits number the pieces 000 to 998; 999 is only ever the number of
 // the header-only piece that may follow the last one.
 inline constexpr int MaxPieceCount = 999;
@@ -22,6 +27,9 @@ inline constexpr std::string_view FirstPieceEnding = "000";
 // leading digits of their fields (blanks skipped, 0 when there are none).
 struct PieceHeader {
     bool HasMagic = false;
+    // The number and count fields hold nothing but digits and blanks, as
+    // every splitter of the format writes them.
+    bool FieldsWellFormed = false;
     std::int16_t PieceNumber = 0;
     std::int16_t PieceCount = 0;
     std::string NameTail;

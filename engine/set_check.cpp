@@ -1,7 +1,5 @@
 #include "engine/set_check.h"
 
-#include "engine/set_rules.h"
-
 namespace fettarola {
 
 namespace {
@@ -12,12 +10,10 @@ PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path)
     Report.Number = Number;
     Report.Path = Path;
     try {
-        Files.Open(FileNumber::Read, Path);
-        Report.Length = Files.Length(FileNumber::Read);
-        Report.Header = ReadPieceHeader(Files.Read(FileNumber::Read, PieceHeaderSize));
-        Files.Close(FileNumber::Read);
+        const std::unique_ptr<ReadFile> Piece = Files.OpenRead(Path);
+        Report.Header = ReadPieceHeader(Piece->Read(PieceHeaderSize));
+        Report.Length = Piece->Length();
     } catch (const HostFailure& Failure) {
-        Files.Release(FileNumber::Read);
         Report.Length = -1;
         Report.Problem = PieceProblem::Unreadable;
         Report.Detail = Failure.Description;
@@ -25,40 +21,11 @@ PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path)
     return Report;
 }
 
-bool Blocks(PieceProblem Problem)
-{
-    return Problem == PieceProblem::Unreadable || Problem == PieceProblem::NotSplit
-        || Problem == PieceProblem::OutOfSequence;
-}
-
-void JudgePiece(PieceReport& Piece, const PieceHeader& First, std::int64_t PieceData, bool Last)
-{
-    if (Piece.Problem != PieceProblem::None) return;
-    if (!Piece.Header.HasMagic)
-        Piece.Problem = PieceProblem::NotSplit;
-    else if (Piece.Header.PieceNumber != Piece.Number)
-        Piece.Problem = PieceProblem::OutOfSequence;
-    else if (Piece.Header.PieceCount != First.PieceCount || Piece.Header.NameTail != First.NameTail)
-        Piece.Problem = PieceProblem::OtherSet;
-    else if (const std::int64_t Data = Piece.Length - std::int64_t(PieceHeaderSize);
-             Last ? Data > PieceData : Data != PieceData)
-        Piece.Problem = PieceProblem::SizeMisfit;
-}
-
 } // namespace
 
 bool SetReport::JoinWouldSucceed() const
 {
     if (Problem != SetProblem::None) return false;
-    for (const PieceReport& Piece : Pieces) {
-        if (Blocks(Piece.Problem)) return false;
-    }
-    return true;
-}
-
-bool SetReport::Sound() const
-{
-    if (!JoinWouldSucceed()) return false;
     for (const PieceReport& Piece : Pieces) {
         if (Piece.Problem != PieceProblem::None) return false;
     }
@@ -87,6 +54,10 @@ SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
         Report.Problem = SetProblem::NotFirstPiece;
         return Report;
     }
+    if (!First.Header.FieldsWellFormed) {
+        Report.Problem = SetProblem::FirstDamaged;
+        return Report;
+    }
     if (!FirstPieceCanBeJoined(First.Header)) {
         Report.Problem = SetProblem::CannotBeJoined;
         return Report;
@@ -95,20 +66,25 @@ SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
     if (OutputLeadsToPiece(Files, FirstPiece, Report.Output, First.Header.PieceCount))
         Report.Problem = SetProblem::OutputLeadsToPiece;
 
-    // Every piece but the last carries as many data bytes as the first.
-    const std::int64_t PieceData = First.Length - std::int64_t(PieceHeaderSize);
     const int Count = First.Header.PieceCount;
     for (int Number = 0; Number < Count; ++Number) {
         PieceReport Piece = ReadPiece(Files, Number, PieceName(FirstPiece, Number));
-        JudgePiece(Piece, First.Header, PieceData, Number == Count - 1);
+        if (Piece.Problem == PieceProblem::None)
+            Piece.Problem
+                = JudgePiece(Piece.Header, Piece.Length, Number, First.Header, First.Length);
         Report.Pieces.push_back(std::move(Piece));
     }
-    const std::string ExtraPath = PieceName(FirstPiece, Count);
-    if (Files.Identify(ExtraPath)) {
-        PieceReport Extra = ReadPiece(Files, Count, ExtraPath);
-        if (Extra.Header.HasMagic && Extra.Header.PieceNumber == Count
-            && Extra.Length == std::int64_t(PieceHeaderSize))
-            Report.Extra = std::move(Extra);
+    for (int Number = Count; Number <= MaxPieceCount; ++Number) {
+        const std::string Path = PieceName(FirstPiece, Number);
+        if (!Files.Identify(Path)) continue;
+        PieceReport Piece = ReadPiece(Files, Number, Path);
+        if (Number == Count && Piece.Header.HasMagic && Piece.Header.PieceNumber == Count
+            && Piece.Length == std::int64_t(PieceHeaderSize)) {
+            Report.Extra = std::move(Piece);
+            continue;
+        }
+        Piece.Problem = PieceProblem::BeyondCount;
+        Report.Beyond.push_back(std::move(Piece));
     }
     return Report;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // Reads the headers of a set, writing nothing, and tells piece by piece what
-// a join would find.
+// a join would find. A join and this check judge every piece by the same
+// rules, so they give the same verdict on every set.
 
 #include "engine/piece_header.h"
+#include "engine/set_rules.h"
 #include "host/host_services.h"
 
 #include <cstdint>
@@ -18,17 +20,9 @@ enum class SetProblem {
     FirstUnreadable, // the first piece cannot be opened or read
     FirstNotSplit, // no "SPLITIT" at its start
     NotFirstPiece, // its number is not 0
+    FirstDamaged, // its number or count field holds more than digits and blanks
     CannotBeJoined, // no pieces counted, or a name tail that leaves the folder
     OutputLeadsToPiece, // the joined file would take a piece's place
-};
-
-enum class PieceProblem {
-    None,
-    Unreadable, // missing, or cannot be opened or read: the join fails here
-    NotSplit, // shorter than a header, or no "SPLITIT": the join stops here
-    OutOfSequence, // its number is not the expected one: the join stops here
-    OtherSet, // its count or name tail differ from the first piece's: joined all the same
-    SizeMisfit, // its length does not fit the set: joined all the same
 };
 
 struct PieceReport {
@@ -45,20 +39,22 @@ struct SetReport {
     std::string Detail;
     PieceHeader First;
     std::string Output;
+    // The counted pieces; the join stops at the first that has a problem.
     std::vector<PieceReport> Pieces;
     // The header-only piece numbered with the count, when there is one: the
     // join never reads it.
     std::optional<PieceReport> Extra;
+    // Other pieces numbered at or past the count, left by an earlier set:
+    // the join never reads them either.
+    std::vector<PieceReport> Beyond;
 
     // A join would copy every counted piece.
     bool JoinWouldSucceed() const;
-    // ... and every piece also fits the set.
-    bool Sound() const;
 };
 
 // Opens FirstPiece and every piece its header counts, one at a time, and the
-// piece numbered with the count when there is one; writes nothing and shows
-// nothing. A piece that cannot be read is reported, not thrown.
+// pieces numbered past the count; writes nothing and shows nothing. A piece
+// that cannot be read is reported, not thrown.
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece);
 
 } // namespace fettarola

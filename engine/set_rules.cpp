@@ -8,6 +8,19 @@ bool FirstPieceCanBeJoined(const PieceHeader& First)
         && First.NameTail.find('\0') == std::string::npos;
 }
 
+PieceProblem JudgePiece(const PieceHeader& Piece, std::int64_t Length, int Number,
+    const PieceHeader& First, std::int64_t FirstLength)
+{
+    if (!Piece.HasMagic) return PieceProblem::NotSplit;
+    if (Piece.PieceNumber != Number) return PieceProblem::OutOfSequence;
+    if (!Piece.FieldsWellFormed) return PieceProblem::DamagedHeader;
+    if (Piece.PieceCount != First.PieceCount || Piece.NameTail != First.NameTail)
+        return PieceProblem::OtherSet;
+    const bool Last = Number == First.PieceCount - 1;
+    if (Last ? Length > FirstLength : Length != FirstLength) return PieceProblem::WrongLength;
+    return PieceProblem::None;
+}
+
 bool OutputLeadsToPiece(
     FileServices& Files, const std::string& FirstPiece, const std::string& Output, int PieceCount)
 {

@@ -1,19 +1,40 @@
 #pragma once
 
-// The checks a join makes on a set before it writes anything; the set check
-// of the command-line companion makes the same ones.
+// The checks a join makes on a set, piece by piece; the set check of the
+// command-line companion makes the same ones, so that both give the same
+// verdict on every set.
 
 #include "engine/piece_header.h"
 #include "host/host_services.h"
 
+#include <cstdint>
 #include <string>
 
 namespace fettarola {
+
+enum class PieceProblem {
+    None,
+    Unreadable, // missing, not a regular file, or cannot be opened or read
+    NotSplit, // shorter than a header, or no "SPLITIT"
+    OutOfSequence, // its number is not the expected one
+    DamagedHeader, // a number or count field holds more than digits and blanks
+    OtherSet, // its count or name tail differ from the first piece's
+    WrongLength, // not as long as the first piece, or the last one longer
+    BeyondCount, // numbered at or past the count, and not the header-only piece
+};
 
 // A first piece names a file that can be joined: at least one piece, and a
 // name tail that keeps the joined file in the folder of the pieces and
 // whole (no "/", no NUL byte).
 bool FirstPieceCanBeJoined(const PieceHeader& First);
+
+// What stops a join at piece Number of the set that First and FirstLength
+// (the first piece's length in bytes) describe: a piece of Length bytes whose
+// header is Piece. Every piece but the last holds as many bytes as the first;
+// the last holds no more (the last of an exact multiple holds its header
+// alone).
+PieceProblem JudgePiece(const PieceHeader& Piece, std::int64_t Length, int Number,
+    const PieceHeader& First, std::int64_t FirstLength);
 
 // The joined file's name is the name of one of the pieces to be read, or
 // leads to the same file as one of them.

@@ -8,6 +8,8 @@
 
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace fettarola {
 
@@ -17,10 +19,10 @@ namespace {
 // split costs few system calls; the caption still moves block by block.
 constexpr std::int64_t MoveThreshold = 1 << 20;
 
-void MoveBytes(FileServices& Files, std::int64_t Count, const std::string& Source)
+void MoveBytes(ReadFile& Source, WrittenFile& Piece, std::int64_t Count)
 {
-    if (Count > 0 && Files.Copy(FileNumber::Read, FileNumber::Written, Count) != Count)
-        throw MakeFailure(FailureKind::UnexpectedEnd, Source);
+    if (Count > 0 && Piece.CopyFrom(Source, Count) != Count)
+        throw MakeFailure(FailureKind::UnexpectedEnd, Source.Path());
 }
 
 // Rewrites Caption in place: a split writes one for every block, and
@@ -35,99 +37,159 @@ void StepCaption(const SplitStep& Step, std::string& Caption)
     Caption += " Kb)";
 }
 
-// A piece's name may already lead to the source (its own name when the
-// source ends in three digits, or a link): writing that piece would
-// destroy what is being read.
-bool PieceLeadsToSource(FileServices& Files, const std::string& Filename, int PieceFiles)
-{
-    const FileIdentity Source = Files.Identify(FileNumber::Read);
-    for (int Number = 0; Number < PieceFiles; ++Number) {
-        if (Files.Identify(PieceName(Filename, Number)) == Source) return true;
+class Splitter {
+public:
+    Splitter(HostServices& Host, const std::string& Filename)
+        : m_Host(Host)
+        , m_Files(Host.Files())
+        , m_Filename(Filename)
+    {
     }
-    return false;
-}
 
-bool Refuse(
-    HostServices& Host, std::string_view Text, MessageKind Kind, std::string_view Title = {})
-{
-    Host.Files().Release(FileNumber::Read);
-    Host.ShowMessage(std::string(Text), Kind, std::string(Title));
-    return false;
-}
+    bool Run(std::int32_t FileSize)
+    {
+        if (FileNamePart(m_Filename).size() < NameTailSize)
+            return Refuse(texts::NameTooShort, MessageKind::WarningMessage, texts::NameTitle);
 
-bool WritePieces(HostServices& Host, const std::string& Filename, std::int32_t FileSize)
-{
-    FileServices& Files = Host.Files();
-    if (FileNamePart(Filename).size() < NameTailSize)
-        return Refuse(Host, texts::NameTooShort, MessageKind::WarningMessage, texts::NameTitle);
+        std::unique_ptr<ReadFile> Source = m_Files.OpenRead(m_Filename);
+        std::int64_t SourceLength = Source->Length();
+        const std::int64_t PieceSize = std::int64_t(FileSize) * 1024;
+        if (PieceSize > std::numeric_limits<std::int32_t>::max())
+            throw MakeFailure(FailureKind::Overflow);
+        if (PieceSize < BlockSize) throw MakeFailure(FailureKind::InvalidArgument);
+        if (!(SourceLength > PieceSize))
+            return Refuse(texts::TooSmall, MessageKind::WarningMessage, texts::SizeTitle);
 
-    Files.Open(FileNumber::Read, Filename);
-    std::int64_t SourceLength = Files.Length(FileNumber::Read);
-    const std::int64_t PieceSize = std::int64_t(FileSize) * 1024;
-    if (PieceSize > std::numeric_limits<std::int32_t>::max())
-        throw MakeFailure(FailureKind::Overflow);
-    if (PieceSize < BlockSize) throw MakeFailure(FailureKind::InvalidArgument);
-    if (!(SourceLength > PieceSize))
-        return Refuse(Host, texts::TooSmall, MessageKind::WarningMessage, texts::SizeTitle);
+        const PieceHeader Earlier = ReadPieceHeader(Source->Read(PieceHeaderSize));
+        Source.reset();
+        if (Earlier.HasMagic) return Refuse(texts::AlreadySplit, MessageKind::PlainMessage);
 
-    const PieceHeader Earlier = ReadPieceHeader(Files.Read(FileNumber::Read, PieceHeaderSize));
-    Files.Close(FileNumber::Read);
-    if (Earlier.HasMagic) return Refuse(Host, texts::AlreadySplit, MessageKind::PlainMessage);
+        Source = m_Files.OpenRead(m_Filename);
+        SourceLength = Source->Length();
+        // Taken on 64 bits, so that a source of 2 GiB or more is told to
+        // take a larger size rather than overflowing.
+        if (SourceLength >= std::int64_t(MaxPieceCount) * PieceSize)
+            return Refuse(texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
+        if (SourceLength > std::numeric_limits<std::int32_t>::max())
+            throw MakeFailure(FailureKind::Overflow, m_Filename);
+        const int PieceCount = int(SourceLength / PieceSize) + 1;
+        SplitCursor Cursor(SourceLength, PieceSize);
+        m_SourceIdentity = Source->Identity();
+        if (PieceLeadsToSource(Cursor.PieceFiles()))
+            return Refuse(
+                texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
 
-    Files.Open(FileNumber::Read, Filename);
-    SourceLength = Files.Length(FileNumber::Read);
-    // Taken on 64 bits, so that a source of 2 GiB or more is told to
-    // take a larger size rather than overflowing.
-    if (SourceLength >= std::int64_t(MaxPieceCount) * PieceSize)
-        return Refuse(Host, texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
-    if (SourceLength > std::numeric_limits<std::int32_t>::max())
-        throw MakeFailure(FailureKind::Overflow, Filename);
-    const int PieceCount = int(SourceLength / PieceSize) + 1;
-    SplitCursor Cursor(SourceLength, PieceSize);
-    if (PieceLeadsToSource(Files, Filename, Cursor.PieceFiles()))
-        return Refuse(
-            Host, texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
-
-    const std::string NameTail = NameTailOf(Filename);
-    Files.Open(FileNumber::Written, PieceName(Filename, 0));
-    Files.Write(FileNumber::Written, BuildPieceHeader(0, PieceCount, NameTail));
-    std::int64_t Pending = 0;
-    std::string Caption;
-    while (!Cursor.AtEnd()) {
-        const SplitStep Step = Cursor.Next();
-        StepCaption(Step, Caption);
-        Host.SetCaption(Caption);
-        Pending += Step.IntoCurrent;
-        if (Step.ClosesPiece) {
-            MoveBytes(Files, Pending, Filename);
-            Files.Close(FileNumber::Written);
-            const int Next = Step.PieceNumber + 1;
-            Files.Open(FileNumber::Written, PieceName(Filename, Next));
-            Files.Write(FileNumber::Written, BuildPieceHeader(Next, PieceCount, NameTail));
-            Pending = Step.BlockLength - Step.IntoCurrent;
-        } else if (Pending >= MoveThreshold) {
-            MoveBytes(Files, Pending, Filename);
-            Pending = 0;
+        const std::string NameTail = NameTailOf(m_Filename);
+        const std::uint32_t Permissions = Source->Permissions();
+        StartPiece(0, PieceCount, NameTail, Permissions);
+        std::int64_t Pending = 0;
+        std::string Caption;
+        while (!Cursor.AtEnd()) {
+            const SplitStep Step = Cursor.Next();
+            StepCaption(Step, Caption);
+            m_Host.SetCaption(Caption);
+            Pending += Step.IntoCurrent;
+            if (Step.ClosesPiece) {
+                MoveBytes(*Source, *m_Pieces.back(), Pending);
+                m_Pieces.back()->Close();
+                StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions);
+                Pending = Step.BlockLength - Step.IntoCurrent;
+            } else if (Pending >= MoveThreshold) {
+                MoveBytes(*Source, *m_Pieces.back(), Pending);
+                Pending = 0;
+            }
         }
+        MoveBytes(*Source, *m_Pieces.back(), Pending);
+        m_Pieces.back()->Close();
+        if (!CommitPieces())
+            return Refuse(
+                texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
+        m_Host.SetCaption(std::string(texts::DoneCaption));
+        return true;
     }
-    MoveBytes(Files, Pending, Filename);
-    Host.SetCaption(std::string(texts::DoneCaption));
-    Files.Close(FileNumber::Written);
-    Files.Close(FileNumber::Read);
-    return true;
-}
+
+    // Removes every piece this split wrote, under whichever name it bears,
+    // and returns the failures of that clean-up.
+    std::vector<HostFailure> Abandon() noexcept
+    {
+        std::vector<HostFailure> Failures;
+        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece) {
+            try {
+                (*Piece)->Discard();
+            } catch (const HostFailure& Failure) {
+                Failures.push_back(Failure);
+            } catch (...) {
+            }
+        }
+        m_Pieces.clear();
+        return Failures;
+    }
+
+private:
+    void StartPiece(
+        int Number, int PieceCount, const std::string& NameTail, std::uint32_t Permissions)
+    {
+        m_Pieces.push_back(m_Files.CreateBeside(PieceName(m_Filename, Number), Permissions));
+        m_Pieces.back()->Write(BuildPieceHeader(Number, PieceCount, NameTail));
+    }
+
+    // A piece's name may already lead to the source (its own name when the
+    // source ends in three digits, or a link): giving a piece that name
+    // would take the source's place.
+    bool PieceLeadsToSource(int PieceFiles)
+    {
+        for (int Number = 0; Number < PieceFiles; ++Number) {
+            if (m_Files.Identify(PieceName(m_Filename, Number)) == m_SourceIdentity) return true;
+        }
+        return false;
+    }
+
+    // The pieces take their names only once all of them are written, the
+    // first piece last: until then an earlier set under the same names is
+    // whole, and a set is never seen with its first piece and without the
+    // rest. A name that has come to lead to the source meanwhile is refused.
+    bool CommitPieces()
+    {
+        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece) {
+            if (m_Files.Identify((*Piece)->Target()) == m_SourceIdentity) return false;
+            (*Piece)->Commit();
+        }
+        return true;
+    }
+
+    bool Refuse(std::string_view Text, MessageKind Kind, std::string_view Title = {})
+    {
+        const std::vector<HostFailure> Failures = Abandon();
+        m_Host.ShowMessage(std::string(Text), Kind, std::string(Title));
+        for (const HostFailure& Failure : Failures)
+            ReportFailure(m_Host, Failure);
+        return false;
+    }
+
+    HostServices& m_Host;
+    FileServices& m_Files;
+    const std::string& m_Filename;
+    FileIdentity m_SourceIdentity;
+    std::vector<std::unique_ptr<WrittenFile>> m_Pieces;
+};
 
 } // namespace
 
 bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize)
 {
+    Splitter Split(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return WritePieces(Host, Filename, FileSize); });
+        return WithMemoryAsFailure([&] { return Split.Run(FileSize); });
     } catch (const HostFailure& Failure) {
-        Host.Files().Release(FileNumber::Read);
-        Host.Files().Release(FileNumber::Written);
+        const std::vector<HostFailure> CleanUpFailures = Split.Abandon();
         ReportFailure(Host, Failure);
+        for (const HostFailure& Later : CleanUpFailures)
+            ReportFailure(Host, Later);
         return false;
+    } catch (const Interrupted&) {
+        for (const HostFailure& Later : Split.Abandon())
+            ReportFailure(Host, Later);
+        throw;
     }
 }
 

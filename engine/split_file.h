@@ -13,8 +13,12 @@ namespace fettarola {
 // written. Refuses, with a message and nothing written, a source that is not
 // larger than one piece, one that is a piece already, one that would need
 // more than 999 pieces, one whose file name has fewer than three bytes and
-// one that a piece's name leads to. Any other failure is shown as
-// "Errore #n" and leaves the pieces written so far on disk.
+// one that a piece's name leads to. Pieces are written under temporary names
+// and take their own names only once all of them are complete, granting no
+// more access than the source. Any other failure is shown as "Errore #n";
+// then, as after an interruption (which is let through without a message),
+// every piece this split wrote is removed and an earlier set under the same
+// names is left as it was.
 bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize);
 
 } // namespace fettarola

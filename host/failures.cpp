@@ -17,6 +17,8 @@ std::string FailureReason(FailureKind Kind)
         return "Nome di file non valido";
     case FailureKind::FileNotFound:
         return "File non trovato";
+    case FailureKind::NotRegularFile:
+        return "Non è un file ordinario";
     case FailureKind::InputOutput:
         return "Errore di input/output";
     case FailureKind::FileExists:
@@ -48,40 +50,45 @@ HostFailure MakeFailure(FailureKind Kind, const std::string& Path)
     return HostFailure(static_cast<std::int32_t>(Kind), Description);
 }
 
-HostFailure FailureFromErrno(int Error, const std::string& Path)
+FailureKind KindFromErrno(int Error)
 {
     switch (Error) {
     case ENOENT:
-        return MakeFailure(FailureKind::FileNotFound, Path);
+        return FailureKind::FileNotFound;
     case ENOTDIR:
     case ELOOP:
-        return MakeFailure(FailureKind::PathNotFound, Path);
+        return FailureKind::PathNotFound;
     case ENAMETOOLONG:
-        return MakeFailure(FailureKind::BadFileName, Path);
+        return FailureKind::BadFileName;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-        return MakeFailure(FailureKind::AccessDenied, Path);
+        return FailureKind::AccessDenied;
     case ENOSPC:
     case EDQUOT:
-        return MakeFailure(FailureKind::DiskFull, Path);
+        return FailureKind::DiskFull;
     case EFBIG:
-        return MakeFailure(FailureKind::FileTooLarge, Path);
+        return FailureKind::FileTooLarge;
     case EISDIR:
-        return MakeFailure(FailureKind::IsFolder, Path);
+        return FailureKind::IsFolder;
     case EEXIST:
-        return MakeFailure(FailureKind::FileExists, Path);
+        return FailureKind::FileExists;
     case EMFILE:
     case ENFILE:
-        return MakeFailure(FailureKind::TooManyFiles, Path);
+        return FailureKind::TooManyFiles;
     case ENOMEM:
-        return MakeFailure(FailureKind::OutOfMemory, Path);
+        return FailureKind::OutOfMemory;
     case EOVERFLOW:
-        return MakeFailure(FailureKind::Overflow, Path);
+        return FailureKind::Overflow;
     default:
-        return MakeFailure(FailureKind::InputOutput, Path);
+        return FailureKind::InputOutput;
     }
+}
+
+HostFailure FailureFromErrno(int Error, const std::string& Path)
+{
+    return MakeFailure(KindFromErrno(Error), Path);
 }
 
 } // namespace fettarola

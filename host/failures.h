@@ -18,6 +18,7 @@ enum class FailureKind : std::int32_t {
     OutOfMemory = 7,
     BadFileName = 52,
     FileNotFound = 53,
+    NotRegularFile = 54,
     InputOutput = 57,
     FileExists = 58,
     DiskFull = 61,
@@ -35,6 +36,9 @@ std::string FailureReason(FailureKind Kind);
 
 // A failure about Path: its description names the reason and the file.
 HostFailure MakeFailure(FailureKind Kind, const std::string& Path = {});
+
+// The kind of failure a system call that set Error meets.
+FailureKind KindFromErrno(int Error);
 
 // The failure for a system call that set Error while working on Path.
 HostFailure FailureFromErrno(int Error, const std::string& Path);

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the engine takes from whoever runs it: message boxes, the caption,
-// the file-existence test, the launch, and files by number. The window, the
+// the file-existence test, the launch, and files. The window, the
 // command-line companion and the tests each plug in their own host.
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,21 +26,31 @@ enum class MessageKind : std::uint32_t {
 
 enum class MessageAnswer { Ok, Yes, No };
 
-// Files 1 and 2: the engine reads file 1 and writes file 2.
-enum class FileNumber { Read = 1, Written = 2 };
-
 // An unexpected failure: the host throws it from any service that cannot do
 // its work, and the procedure's handler shows it as "Errore #<Number>".
 class HostFailure : public std::runtime_error {
 public:
-    HostFailure(std::int32_t Number, std::string Description)
-        : std::runtime_error(Description)
-        , Number(Number)
-        , Description(std::move(Description))
+    HostFailure(std::int32_t FailureNumber, std::string FailureDescription)
+        : std::runtime_error(FailureDescription)
+        , Number(FailureNumber)
+        , Description(std::move(FailureDescription))
     {
     }
     std::int32_t Number;
     std::string Description;
+};
+
+// The user asked to stop (Ctrl-C, a termination request): the host throws it
+// from the next file operation. Procedures clean up what they wrote and let
+// it through without a message; whoever runs them decides how to end.
+class Interrupted : public std::exception {
+public:
+    explicit Interrupted(int SignalNumber)
+        : Signal(SignalNumber)
+    {
+    }
+    const char* what() const noexcept override { return "interrotto"; }
+    int Signal;
 };
 
 // Which file a path leads to, links followed: two paths with the same
@@ -49,43 +61,68 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// Numbered files and the few whole-file operations the engine needs. Every
-// operation throws HostFailure when it cannot be done; reaching the end of a
-// file is no failure.
+// A regular file open for reading from its first byte. Closed when the
+// handle goes.
+class ReadFile {
+public:
+    virtual ~ReadFile() = default;
+    // The path it was opened by, for messages.
+    virtual const std::string& Path() const = 0;
+    // Bytes in the file.
+    virtual std::int64_t Length() = 0;
+    // The next Count bytes, fewer only when the end comes first.
+    virtual std::string Read(std::size_t Count) = 0;
+    virtual FileIdentity Identity() = 0;
+    // Its permission bits (0777 and the like).
+    virtual std::uint32_t Permissions() = 0;
+};
+
+// A new file written under a temporary name beside the name it is meant to
+// bear, its target: nobody takes it for finished until Commit gives it that
+// name. A handle that goes without being committed removes its temporary;
+// one that was committed leaves the file in place.
+class WrittenFile {
+public:
+    virtual ~WrittenFile() = default;
+    // The name the file is meant to bear; failures name it.
+    virtual const std::string& Target() const = 0;
+    // Writes at the current position, which moves past the bytes.
+    virtual void Write(std::string_view Bytes) = 0;
+    // Moves up to Count bytes from Source's current position to this file's;
+    // returns how many, fewer only at the end of Source.
+    virtual std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) = 0;
+    // Closes the file, checking that every byte reached it; the bytes keep
+    // their temporary name. Closing twice does nothing.
+    virtual void Close() = 0;
+    // Closes the file when still open and renames it to its target, which
+    // it replaces whatever that name held (a link is replaced, never written
+    // through).
+    virtual void Commit() = 0;
+    // Removes the file under whichever name it bears now: the temporary,
+    // or the target once committed. Throws when it cannot.
+    virtual void Discard() = 0;
+};
+
+// The files the engine reads and writes. Every operation throws HostFailure
+// when it cannot be done (or Interrupted when the user asked to stop);
+// reaching the end of a file is no failure.
 class FileServices {
 public:
     virtual ~FileServices() = default;
 
-    // Opens Path from its first byte: file 1 for reading (it must exist),
-    // file 2 for writing (created when missing, emptied when not).
-    virtual void Open(FileNumber Number, const std::string& Path) = 0;
-    // Opens file 2 as a new, empty file beside Target under a name of its
-    // own choosing, and returns that name. Failures while writing it name
-    // Target, the file the user knows of.
-    virtual std::string OpenTemporary(const std::string& Target) = 0;
-    // Bytes in the open file.
-    virtual std::int64_t Length(FileNumber Number) = 0;
-    // The next Count bytes, fewer only when the end comes first.
-    virtual std::string Read(FileNumber Number, std::size_t Count) = 0;
-    // True when no byte is left to read.
-    virtual bool AtEnd(FileNumber Number) = 0;
-    // Writes at the current position, which moves past the bytes.
-    virtual void Write(FileNumber Number, std::string_view Bytes) = 0;
-    // Moves up to Count bytes from the current position of From to the
-    // current position of To; returns how many, fewer only at the end of From.
-    virtual std::int64_t Copy(FileNumber From, FileNumber To, std::int64_t Count) = 0;
-    // Closes the file; closing a file that is not open does nothing.
-    virtual void Close(FileNumber Number) = 0;
-    // Closes the file and ignores any failure: for the way out of a failure
-    // that is being reported already.
-    virtual void Release(FileNumber Number) noexcept = 0;
-
-    virtual FileIdentity Identify(FileNumber Number) = 0;
+    // Opens Path, which must name a regular file (links followed): anything
+    // else is refused at once, never waited on.
+    virtual std::unique_ptr<ReadFile> OpenRead(const std::string& Path) = 0;
+    // Creates a new, empty file beside Target under a temporary name,
+    // readable and writable by its owner and granting no more than
+    // Permissions (within the umask). Refuses a Target that holds anything
+    // but a regular file, a link or nothing, and a regular file that the user
+    // could not write in place.
+    virtual std::unique_ptr<WrittenFile> CreateBeside(
+        const std::string& Target, std::uint32_t Permissions)
+        = 0;
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
-    virtual void Rename(const std::string& From, const std::string& To) = 0;
-    // Removes Path, ignoring a failure: for cleaning up after one.
-    virtual void Discard(const std::string& Path) noexcept = 0;
 };
 
 class HostServices {

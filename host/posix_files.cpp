@@ -1,7 +1,9 @@
 #include "host/posix_files.h"
 
 #include "host/failures.h"
+#include "host/interruption.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -20,193 +22,288 @@ constexpr std::size_t FallbackBufferSize = 128 * 1024;
 // copy_file_range hands back at most this much per call anyway.
 constexpr std::int64_t KernelChunk = std::int64_t(1) << 30;
 
-// Where copy_file_range says one of these, read and write still work:
-// another file system, a device such as /dev/full, an old kernel.
-bool CopyRefused(int Error)
-{
-    return Error == EXDEV || Error == ENOSYS || Error == EINVAL || Error == EOPNOTSUPP
-        || Error == EBADF || Error == ETXTBSY || Error == EPERM;
-}
+// Failures that can only be the written file's.
+bool TargetSideFailure(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG; }
 
-// Folder ends in "/".
 std::string TemporaryName(const std::string& Folder)
 {
     static std::mt19937_64 Generator(std::random_device {}()
         ^ std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string Name = Folder + ".fettarola-";
-    for (int I = 0; I < 8; ++I)
+    for (int Letter = 0; Letter < 8; ++Letter)
         Name += Letters[Generator() % (sizeof Letters - 1)];
     return Name + ".tmp";
+}
+
+// A signal interrupts a system call that waits: the user asked to stop.
+void RetryOrStop(int Error, const std::string& Path)
+{
+    if (Error != EINTR) throw FailureFromErrno(Error, Path);
+    ThrowIfInterrupted();
 }
 
 void WriteAll(int Descriptor, std::string_view Bytes, const std::string& Path)
 {
     while (!Bytes.empty()) {
         const ssize_t Put = ::write(Descriptor, Bytes.data(), Bytes.size());
-        if (Put < 0 && errno == EINTR) continue;
-        if (Put < 0) throw FailureFromErrno(errno, Path);
+        if (Put < 0) {
+            RetryOrStop(errno, Path);
+            continue;
+        }
         Bytes.remove_prefix(std::size_t(Put));
     }
 }
 
-} // namespace
-
-PosixFiles::PosixFiles() = default;
-
-PosixFiles::~PosixFiles()
+// Reads up to Count bytes into Bytes; fewer only at the end of the file.
+std::size_t ReadUpTo(int Descriptor, char* Bytes, std::size_t Count, const std::string& Path)
 {
-    Release(FileNumber::Read);
-    Release(FileNumber::Written);
-}
-
-PosixFiles::OpenFile& PosixFiles::Slot(FileNumber Number)
-{
-    return Slots[Number == FileNumber::Read ? 0 : 1];
-}
-
-PosixFiles::OpenFile& PosixFiles::OpenSlot(FileNumber Number)
-{
-    OpenFile& File = Slot(Number);
-    if (File.Descriptor < 0) throw MakeFailure(FailureKind::InvalidArgument);
-    return File;
-}
-
-void PosixFiles::Open(FileNumber Number, const std::string& Path)
-{
-    OpenFile& File = Slot(Number);
-    if (File.Descriptor >= 0) throw MakeFailure(FailureKind::InvalidArgument, File.Path);
-    const int Flags = Number == FileNumber::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    const int Descriptor = ::open(Path.c_str(), Flags | O_CLOEXEC, 0666);
-    if (Descriptor < 0) throw FailureFromErrno(errno, Path);
-    File = { Descriptor, Path };
-}
-
-std::string PosixFiles::OpenTemporary(const std::string& Target)
-{
-    const auto Slash = Target.rfind('/');
-    const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
-    OpenFile& File = Slot(FileNumber::Written);
-    if (File.Descriptor >= 0) throw MakeFailure(FailureKind::InvalidArgument, File.Path);
-    for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        std::string Path = TemporaryName(Folder);
-        const int Descriptor = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Descriptor >= 0) {
-            File = { Descriptor, Target };
-            return Path;
-        }
-        if (errno != EEXIST) throw FailureFromErrno(errno, Target);
-    }
-    throw MakeFailure(FailureKind::FileExists, Target);
-}
-
-std::int64_t PosixFiles::Length(FileNumber Number)
-{
-    OpenFile& File = OpenSlot(Number);
-    struct stat Status;
-    if (::fstat(File.Descriptor, &Status) != 0) throw FailureFromErrno(errno, File.Path);
-    return Status.st_size;
-}
-
-std::string PosixFiles::Read(FileNumber Number, std::size_t Count)
-{
-    OpenFile& File = OpenSlot(Number);
-    std::string Bytes(Count, '\0');
     std::size_t Done = 0;
     while (Done < Count) {
-        const ssize_t Got = ::read(File.Descriptor, Bytes.data() + Done, Count - Done);
-        if (Got < 0 && errno == EINTR) continue;
-        if (Got < 0) throw FailureFromErrno(errno, File.Path);
+        const ssize_t Got = ::read(Descriptor, Bytes + Done, Count - Done);
+        if (Got < 0) {
+            RetryOrStop(errno, Path);
+            continue;
+        }
         if (Got == 0) break;
         Done += std::size_t(Got);
     }
-    Bytes.resize(Done);
-    return Bytes;
-}
-
-bool PosixFiles::AtEnd(FileNumber Number)
-{
-    OpenFile& File = OpenSlot(Number);
-    const off_t Position = ::lseek(File.Descriptor, 0, SEEK_CUR);
-    if (Position < 0) throw FailureFromErrno(errno, File.Path);
-    return Position >= Length(Number);
-}
-
-void PosixFiles::Write(FileNumber Number, std::string_view Bytes)
-{
-    OpenFile& File = OpenSlot(Number);
-    WriteAll(File.Descriptor, Bytes, File.Path);
-}
-
-std::int64_t PosixFiles::Copy(FileNumber From, FileNumber To, std::int64_t Count)
-{
-    OpenFile& Source = OpenSlot(From);
-    OpenFile& Target = OpenSlot(To);
-    std::int64_t Done = 0;
-    while (Done < Count) {
-        const std::size_t Chunk = std::size_t(std::min(Count - Done, KernelChunk));
-        const ssize_t Moved
-            = ::copy_file_range(Source.Descriptor, nullptr, Target.Descriptor, nullptr, Chunk, 0);
-        if (Moved > 0) {
-            Done += Moved;
-            continue;
-        }
-        if (Moved < 0 && errno == EINTR) continue;
-        if (Moved < 0 && !CopyRefused(errno)) {
-            // The kernel does not say which side failed: a full disk or a
-            // quota is the target's, anything else is taken as the source's.
-            const int Error = errno;
-            const bool TargetSide = Error == ENOSPC || Error == EDQUOT || Error == EFBIG;
-            throw FailureFromErrno(Error, TargetSide ? Target.Path : Source.Path);
-        }
-        // Refused, or nothing moved: some files report no length to the
-        // kernel, so only a plain read can tell the end for certain.
-        return Done + CopyThroughBuffer(Source, Target, Count - Done);
-    }
     return Done;
 }
 
-std::int64_t PosixFiles::CopyThroughBuffer(OpenFile& Source, OpenFile& Target, std::int64_t Count)
+struct stat StatusOf(int Descriptor, const std::string& Path)
 {
-    if (Buffer.empty()) Buffer.resize(FallbackBufferSize);
-    std::int64_t Done = 0;
-    while (Done < Count) {
-        const std::size_t Want = std::size_t(std::min<std::int64_t>(Count - Done, Buffer.size()));
-        const ssize_t Got = ::read(Source.Descriptor, Buffer.data(), Want);
-        if (Got < 0 && errno == EINTR) continue;
-        if (Got < 0) throw FailureFromErrno(errno, Source.Path);
-        if (Got == 0) break;
-        WriteAll(Target.Descriptor, std::string_view(Buffer.data(), std::size_t(Got)), Target.Path);
-        Done += Got;
-    }
-    return Done;
-}
-
-void PosixFiles::Close(FileNumber Number)
-{
-    OpenFile& File = Slot(Number);
-    if (File.Descriptor < 0) return;
-    const int Descriptor = File.Descriptor;
-    const std::string Path = File.Path;
-    File = {};
-    // After EINTR the descriptor is gone on Linux: closing again could
-    // close a file that someone else has just opened.
-    if (::close(Descriptor) != 0 && errno != EINTR) throw FailureFromErrno(errno, Path);
-}
-
-void PosixFiles::Release(FileNumber Number) noexcept
-{
-    OpenFile& File = Slot(Number);
-    if (File.Descriptor >= 0) ::close(File.Descriptor);
-    File = {};
-}
-
-FileIdentity PosixFiles::Identify(FileNumber Number)
-{
-    OpenFile& File = OpenSlot(Number);
     struct stat Status;
-    if (::fstat(File.Descriptor, &Status) != 0) throw FailureFromErrno(errno, File.Path);
-    return { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
+    if (::fstat(Descriptor, &Status) != 0) throw FailureFromErrno(errno, Path);
+    return Status;
+}
+
+class PosixReadFile final : public ReadFile {
+public:
+    PosixReadFile(int Descriptor, std::string Path)
+        : m_Descriptor(Descriptor)
+        , m_Path(std::move(Path))
+    {
+    }
+    ~PosixReadFile() override { ::close(m_Descriptor); }
+    PosixReadFile(const PosixReadFile&) = delete;
+    PosixReadFile& operator=(const PosixReadFile&) = delete;
+
+    const std::string& Path() const override { return m_Path; }
+    std::int64_t Length() override { return StatusOf(m_Descriptor, m_Path).st_size; }
+    std::string Read(std::size_t Count) override
+    {
+        ThrowIfInterrupted();
+        std::string Bytes(Count, '\0');
+        Bytes.resize(ReadUpTo(m_Descriptor, Bytes.data(), Count, m_Path));
+        return Bytes;
+    }
+    FileIdentity Identity() override
+    {
+        const struct stat Status = StatusOf(m_Descriptor, m_Path);
+        return { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
+    }
+    std::uint32_t Permissions() override
+    {
+        return std::uint32_t(StatusOf(m_Descriptor, m_Path).st_mode & 07777);
+    }
+    int Descriptor() const { return m_Descriptor; }
+
+private:
+    int m_Descriptor;
+    std::string m_Path;
+};
+
+class PosixWrittenFile final : public WrittenFile {
+public:
+    PosixWrittenFile(PosixFiles& Files, int Descriptor, std::string Temporary, std::string Target)
+        : m_Files(Files)
+        , m_Descriptor(Descriptor)
+        , m_Temporary(std::move(Temporary))
+        , m_Target(std::move(Target))
+    {
+    }
+    ~PosixWrittenFile() override
+    {
+        if (m_Descriptor >= 0) ::close(m_Descriptor);
+        if (!m_Committed && !m_Temporary.empty()) ::unlink(m_Temporary.c_str());
+    }
+    PosixWrittenFile(const PosixWrittenFile&) = delete;
+    PosixWrittenFile& operator=(const PosixWrittenFile&) = delete;
+
+    const std::string& Target() const override { return m_Target; }
+
+    void Write(std::string_view Bytes) override
+    {
+        ThrowIfInterrupted();
+        WriteAll(OpenDescriptor(), Bytes, m_Target);
+    }
+
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    {
+        ThrowIfInterrupted();
+        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
+        if (Posix == nullptr || m_Files.Method() == CopyMethod::BufferOnly)
+            return CopyThroughBuffer(Source, Count);
+        const int Target = OpenDescriptor();
+        std::int64_t Done = 0;
+        while (Done < Count) {
+            const std::size_t Chunk = std::size_t(std::min(Count - Done, KernelChunk));
+            const ssize_t Moved
+                = ::copy_file_range(Posix->Descriptor(), nullptr, Target, nullptr, Chunk, 0);
+            if (Moved > 0) {
+                Done += Moved;
+                continue;
+            }
+            if (Moved < 0 && errno == EINTR) {
+                ThrowIfInterrupted();
+                continue;
+            }
+            if (Moved < 0 && TargetSideFailure(errno)) throw FailureFromErrno(errno, m_Target);
+            // Refused, failed, or nothing moved. The kernel does not say which
+            // file failed, and some files report no length to it: the plain
+            // reads and writes of the fallback tell the end for certain and
+            // name the file that fails, if it fails again.
+            return Done + CopyThroughBuffer(Source, Count - Done);
+        }
+        return Done;
+    }
+
+    void Close() override
+    {
+        if (m_Descriptor < 0) return;
+        const int Descriptor = m_Descriptor;
+        m_Descriptor = -1;
+        // After EINTR the descriptor is gone on Linux: closing again could
+        // close a file that someone else has just opened.
+        if (::close(Descriptor) != 0 && errno != EINTR) throw FailureFromErrno(errno, m_Target);
+    }
+
+    void Commit() override
+    {
+        Close();
+        if (m_Committed || m_Temporary.empty()) throw MakeFailure(FailureKind::InvalidArgument);
+        ThrowIfInterrupted();
+        if (::rename(m_Temporary.c_str(), m_Target.c_str()) != 0)
+            throw FailureFromErrno(errno, m_Target);
+        m_Committed = true;
+    }
+
+    void Discard() override
+    {
+        if (m_Descriptor >= 0) {
+            ::close(m_Descriptor);
+            m_Descriptor = -1;
+        }
+        const std::string Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) return;
+        if (::unlink(Name.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno, Name);
+        m_Temporary.clear();
+        m_Committed = false;
+    }
+
+private:
+    int OpenDescriptor() const
+    {
+        if (m_Descriptor < 0) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        return m_Descriptor;
+    }
+
+    std::int64_t CopyThroughBuffer(ReadFile& Source, std::int64_t Count)
+    {
+        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
+        std::vector<char>& Buffer = m_Files.CopyBuffer();
+        const int Target = OpenDescriptor();
+        std::int64_t Done = 0;
+        while (Done < Count) {
+            ThrowIfInterrupted();
+            const std::size_t Want
+                = std::size_t(std::min<std::int64_t>(Count - Done, std::int64_t(Buffer.size())));
+            std::size_t Got = 0;
+            if (Posix != nullptr) {
+                Got = ReadUpTo(Posix->Descriptor(), Buffer.data(), Want, Source.Path());
+                WriteAll(Target, std::string_view(Buffer.data(), Got), m_Target);
+            } else {
+                const std::string Bytes = Source.Read(Want);
+                Got = Bytes.size();
+                WriteAll(Target, Bytes, m_Target);
+            }
+            if (Got == 0) break;
+            Done += std::int64_t(Got);
+        }
+        return Done;
+    }
+
+    PosixFiles& m_Files;
+    int m_Descriptor;
+    std::string m_Temporary;
+    std::string m_Target;
+    bool m_Committed = false;
+};
+
+// What may be replaced by a new file: nothing, a link (the link goes, what it
+// leads to is untouched) or a regular file that the user could write in
+// place.
+void CheckReplaceable(const std::string& Target)
+{
+    struct stat Status;
+    if (::lstat(Target.c_str(), &Status) != 0) return;
+    if (S_ISLNK(Status.st_mode)) return;
+    if (S_ISDIR(Status.st_mode)) throw MakeFailure(FailureKind::IsFolder, Target);
+    if (!S_ISREG(Status.st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Target);
+    if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
+        throw FailureFromErrno(errno, Target);
+}
+
+} // namespace
+
+PosixFiles::PosixFiles(CopyMethod Method)
+    : m_Method(Method)
+{
+}
+
+std::vector<char>& PosixFiles::CopyBuffer()
+{
+    if (m_Buffer.empty()) m_Buffer.resize(FallbackBufferSize);
+    return m_Buffer;
+}
+
+std::unique_ptr<ReadFile> PosixFiles::OpenRead(const std::string& Path)
+{
+    ThrowIfInterrupted();
+    // Without O_NONBLOCK opening a FIFO waits for a writer: the type is
+    // checked on the opened file before anything waits.
+    int Descriptor = -1;
+    while ((Descriptor = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) < 0)
+        RetryOrStop(errno, Path);
+    auto File = std::make_unique<PosixReadFile>(Descriptor, Path);
+    const struct stat Status = StatusOf(Descriptor, Path);
+    if (S_ISDIR(Status.st_mode)) throw MakeFailure(FailureKind::IsFolder, Path);
+    if (!S_ISREG(Status.st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Path);
+    const int Flags = ::fcntl(Descriptor, F_GETFL);
+    if (Flags < 0 || ::fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+        throw FailureFromErrno(errno, Path);
+    return File;
+}
+
+std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
+    const std::string& Target, std::uint32_t Permissions)
+{
+    ThrowIfInterrupted();
+    CheckReplaceable(Target);
+    const std::string Folder = FolderOf(Target);
+    // The kernel takes the umask off the mode; the owner keeps what it needs
+    // to write the file and read it back.
+    const mode_t Mode = mode_t(Permissions & 0777) | S_IRUSR | S_IWUSR;
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        std::string Temporary = TemporaryName(Folder);
+        const int Descriptor
+            = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+        if (Descriptor >= 0)
+            return std::make_unique<PosixWrittenFile>(*this, Descriptor, Temporary, Target);
+        if (errno != EEXIST) RetryOrStop(errno, Target);
+    }
+    throw MakeFailure(FailureKind::FileExists, Target);
 }
 
 std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)
@@ -216,17 +313,16 @@ std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)
     return FileIdentity { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
 }
 
-void PosixFiles::Rename(const std::string& From, const std::string& To)
-{
-    if (::rename(From.c_str(), To.c_str()) != 0) throw FailureFromErrno(errno, To);
-}
-
-void PosixFiles::Discard(const std::string& Path) noexcept { ::unlink(Path.c_str()); }
-
 bool IsRegularFile(const std::string& Path)
 {
     struct stat Status;
     return ::stat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode);
+}
+
+std::string FolderOf(const std::string& Path)
+{
+    const auto Slash = Path.rfind('/');
+    return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
 }
 
 } // namespace fettarola

@@ -1,52 +1,47 @@
 #pragma once
 
-// Numbered files on POSIX descriptors. Bytes move from file to file inside
-// the kernel with copy_file_range where it is allowed, and through one
-// fixed buffer where it is not, so memory does not grow with the files.
+// Files on POSIX descriptors. Bytes move from file to file inside the kernel
+// with copy_file_range where it is allowed, and through one fixed buffer
+// where it is not, so memory does not grow with the files.
 
 #include "host/host_services.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 namespace fettarola {
 
+enum class CopyMethod {
+    KernelFirst, // copy_file_range, the buffer where the kernel refuses
+    BufferOnly, // read and write through the buffer
+};
+
 class PosixFiles final : public FileServices {
 public:
-    PosixFiles();
-    ~PosixFiles() override;
+    explicit PosixFiles(CopyMethod Method = CopyMethod::KernelFirst);
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
 
-    void Open(FileNumber Number, const std::string& Path) override;
-    std::string OpenTemporary(const std::string& Target) override;
-    std::int64_t Length(FileNumber Number) override;
-    std::string Read(FileNumber Number, std::size_t Count) override;
-    bool AtEnd(FileNumber Number) override;
-    void Write(FileNumber Number, std::string_view Bytes) override;
-    std::int64_t Copy(FileNumber From, FileNumber To, std::int64_t Count) override;
-    void Close(FileNumber Number) override;
-    void Release(FileNumber Number) noexcept override;
-    FileIdentity Identify(FileNumber Number) override;
+    std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
+    std::unique_ptr<WrittenFile> CreateBeside(
+        const std::string& Target, std::uint32_t Permissions) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
-    void Rename(const std::string& From, const std::string& To) override;
-    void Discard(const std::string& Path) noexcept override;
+
+    CopyMethod Method() const { return m_Method; }
+    // The one buffer every copy through read and write uses; the handles
+    // this service made use it and must not outlive it.
+    std::vector<char>& CopyBuffer();
 
 private:
-    struct OpenFile {
-        int Descriptor = -1;
-        std::string Path;
-    };
-    OpenFile& Slot(FileNumber Number);
-    OpenFile& OpenSlot(FileNumber Number);
-    std::int64_t CopyThroughBuffer(OpenFile& Source, OpenFile& Target, std::int64_t Count);
-
-    std::array<OpenFile, 2> Slots;
-    std::vector<char> Buffer;
+    CopyMethod m_Method;
+    std::vector<char> m_Buffer;
 };
 
 // True when Path names a regular file, links followed.
 bool IsRegularFile(const std::string& Path);
+
+// The folder part of Path with its final "/", or "" for a bare name: what a
+// name in the same folder is built on.
+std::string FolderOf(const std::string& Path);
 
 } // namespace fettarola

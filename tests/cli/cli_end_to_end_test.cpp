@@ -1,6 +1,8 @@
 #include "tests/support/temp_folder.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,21 +15,31 @@ namespace fettarola::testing {
 namespace {
 
 struct CliRun {
-    int Status = -1;
+    int Status = -1; // the exit status, or 128 and the signal
     std::string Out;
     std::string Err;
 };
 
-// Runs fettarola-cli with no terminal: standard input is /dev/null.
-CliRun RunCli(const TempFolder& Folder, std::vector<std::string> Arguments)
+struct RunOptions {
+    std::string OutputTo = {}; // where standard output goes; captured when empty
+    std::vector<std::string> Before = {}; // words before the program, e.g. another user's
+    // Called with the child's process id while it runs.
+    std::function<void(pid_t)> WhileRunning = {};
+};
+
+// Runs fettarola-cli with no terminal: standard input is /dev/null. What it
+// writes is captured in a folder of its own, never in the folder under test.
+CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options = {})
 {
     Arguments.insert(Arguments.begin(), FETTAROLA_CLI);
+    Arguments.insert(Arguments.begin(), Options.Before.begin(), Options.Before.end());
     std::vector<char*> Argv;
     for (std::string& Word : Arguments)
         Argv.push_back(Word.data());
     Argv.push_back(nullptr);
-    const std::string Out = Folder / ".out";
-    const std::string Err = Folder / ".err";
+    TempFolder Capture;
+    const std::string Out = Options.OutputTo.empty() ? Capture / "out" : Options.OutputTo;
+    const std::string Err = Capture / "err";
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
@@ -35,17 +47,25 @@ CliRun RunCli(const TempFolder& Folder, std::vector<std::string> Arguments)
     posix_spawn_file_actions_addopen(&Actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t Child = 0;
     CliRun Result;
-    if (::posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ) == 0) {
+    if (::posix_spawnp(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ) == 0) {
+        if (Options.WhileRunning) Options.WhileRunning(Child);
         int Status = 0;
         ::waitpid(Child, &Status, 0);
-        Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+        Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
     }
     posix_spawn_file_actions_destroy(&Actions);
-    Result.Out = ReadAll(Out);
+    if (Options.OutputTo.empty()) Result.Out = ReadAll(Out);
     Result.Err = ReadAll(Err);
-    ::unlink(Out.c_str());
-    ::unlink(Err.c_str());
     return Result;
+}
+
+// A name in Folder that starts with Prefix, or "" when there is none.
+std::string NameStartingWith(const TempFolder& Folder, const std::string& Prefix)
+{
+    for (const std::string& Name : Folder.Names()) {
+        if (Name.starts_with(Prefix)) return Name;
+    }
+    return {};
 }
 
 class CliTest : public ::testing::Test {
@@ -58,13 +78,13 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
     const std::string Source = PatternBytes(250000);
     const std::string Path = Folder.Write("prova.zip", Source);
 
-    CliRun Split = RunCli(Folder, { "split", Path, "--size", "100" });
+    CliRun Split = RunCli({ "split", Path, "--size", "100" });
     EXPECT_EQ(Split.Status, 0) << Split.Err;
     EXPECT_EQ(Split.Out, "Operazione completata correttamente. Il file è stato suddiviso.\n");
     EXPECT_EQ(Split.Err, ""); // no terminal, no progress
     EXPECT_EQ(SizeOf(Folder / "prova.002"), 45216);
 
-    CliRun Check = RunCli(Folder, { "check", Folder / "prova.000" });
+    CliRun Check = RunCli({ "check", Folder / "prova.000" });
     EXPECT_EQ(Check.Status, 0) << Check.Out << Check.Err;
     EXPECT_NE(Check.Out.find("File ricomposto: " + Path), std::string::npos);
     EXPECT_NE(
@@ -72,7 +92,7 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
     EXPECT_NE(Check.Out.find("L'unione riuscirebbe."), std::string::npos);
 
     ASSERT_EQ(::unlink(Path.c_str()), 0);
-    CliRun Join = RunCli(Folder, { "join", Folder / "prova.000", "--yes" });
+    CliRun Join = RunCli({ "join", Folder / "prova.000", "--yes" });
     EXPECT_EQ(Join.Status, 0) << Join.Err;
     EXPECT_EQ(Join.Out, "File ricomposto!\n");
     EXPECT_TRUE(ReadAll(Path) == Source);
@@ -81,7 +101,7 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
 TEST_F(CliTest, SplitsAt1900KbWhenNoSizeIsGiven)
 {
     const std::string Path = Folder.Write("dati.bin", PatternBytes(1945601));
-    EXPECT_EQ(RunCli(Folder, { "split", Path }).Status, 0);
+    EXPECT_EQ(RunCli({ "split", Path }).Status, 0);
     EXPECT_EQ(SizeOf(Folder / "dati.000"), 1945616);
     EXPECT_EQ(SizeOf(Folder / "dati.001"), 17);
 }
@@ -89,12 +109,12 @@ TEST_F(CliTest, SplitsAt1900KbWhenNoSizeIsGiven)
 TEST_F(CliTest, CheckReportsEachPieceThatWouldStopOrSpoilAJoin)
 {
     const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
-    ASSERT_EQ(RunCli(Folder, { "split", Path, "--size", "100" }).Status, 0);
+    ASSERT_EQ(RunCli({ "split", Path, "--size", "100" }).Status, 0);
     const std::string Piece1 = Folder / "prova.001";
     const std::string Kept = ReadAll(Piece1);
 
     ASSERT_EQ(::unlink(Piece1.c_str()), 0);
-    CliRun Missing = RunCli(Folder, { "check", Folder / "prova.000" });
+    CliRun Missing = RunCli({ "check", Folder / "prova.000" });
     EXPECT_EQ(Missing.Status, 1);
     EXPECT_NE(Missing.Out.find("001 " + Piece1
                   + ": mancante o illeggibile: l'unione si fermerebbe qui (File non trovato: "
@@ -105,18 +125,31 @@ TEST_F(CliTest, CheckReportsEachPieceThatWouldStopOrSpoilAJoin)
 
     TempFolder Other;
     const std::string OtherPath = Other.Write("altro.zip", PatternBytes(250000, 5));
-    ASSERT_EQ(RunCli(Other, { "split", OtherPath, "--size", "200" }).Status, 0);
+    ASSERT_EQ(RunCli({ "split", OtherPath, "--size", "200" }).Status, 0);
     ASSERT_EQ(::link((Other / "altro.001").c_str(), Piece1.c_str()), 0);
-    CliRun Foreign = RunCli(Folder, { "check", Folder / "prova.000" });
+    CliRun Foreign = RunCli({ "check", Folder / "prova.000" });
     EXPECT_EQ(Foreign.Status, 1);
     EXPECT_NE(Foreign.Out.find("001 " + Piece1 + " (45216 byte): di un'altra suddivisione"),
         std::string::npos)
         << Foreign.Out;
-    EXPECT_NE(Foreign.Out.find(
-                  "L'unione riuscirebbe, ma il file ricomposto non sarebbe quello originale."),
-        std::string::npos);
+    EXPECT_NE(Foreign.Out.find("L'unione non riuscirebbe."), std::string::npos);
+    CliRun Join = RunCli({ "join", Folder / "prova.000", "--yes" });
+    EXPECT_EQ(Join.Status, 1);
+    EXPECT_NE(Join.Err.find("' appartiene a un'altra suddivisione!"), std::string::npos);
+    ASSERT_EQ(::unlink(Piece1.c_str()), 0);
+    Folder.Write("prova.001", Kept);
 
-    CliRun NotFirst = RunCli(Folder, { "check", Folder / "prova.002" });
+    // A piece left past the count by an earlier, longer set.
+    Folder.Write("prova.004", "SPLITIT004005zip" + PatternBytes(100));
+    CliRun Leftover = RunCli({ "check", Folder / "prova.000" });
+    EXPECT_EQ(Leftover.Status, 0);
+    EXPECT_NE(Leftover.Out.find("004 " + (Folder / "prova.004")
+                  + " (116 byte): oltre il numero dei pezzi, resto di un'altra suddivisione: "
+                    "l'unione lo ignora"),
+        std::string::npos)
+        << Leftover.Out;
+
+    CliRun NotFirst = RunCli({ "check", Folder / "prova.002" });
     EXPECT_EQ(NotFirst.Status, 1);
     EXPECT_NE(NotFirst.Err.find("non è il primo file della sequenza"), std::string::npos);
 }
@@ -124,14 +157,14 @@ TEST_F(CliTest, CheckReportsEachPieceThatWouldStopOrSpoilAJoin)
 TEST_F(CliTest, JoinWithoutATerminalOrYesAnswersNo)
 {
     const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
-    ASSERT_EQ(RunCli(Folder, { "split", Path, "--size", "100" }).Status, 0);
+    ASSERT_EQ(RunCli({ "split", Path, "--size", "100" }).Status, 0);
     ASSERT_EQ(::unlink(Path.c_str()), 0);
-    CliRun Join = RunCli(Folder, { "join", Folder / "prova.000" });
+    CliRun Join = RunCli({ "join", Folder / "prova.000" });
     EXPECT_EQ(Join.Status, 1);
     EXPECT_EQ(Join.Err, "Errore durante la ricomposizione del file...\n");
     EXPECT_FALSE(Exists(Path));
 
-    CliRun WrongName = RunCli(Folder, { "join", Folder / "prova.001", "--yes" });
+    CliRun WrongName = RunCli({ "join", Folder / "prova.001", "--yes" });
     EXPECT_EQ(WrongName.Status, 1);
     EXPECT_EQ(WrongName.Err,
         "Errore!: Non è un'estensione valida per un file suddiviso. Devi "
@@ -141,22 +174,115 @@ TEST_F(CliTest, JoinWithoutATerminalOrYesAnswersNo)
 TEST_F(CliTest, RefusalsAndFailuresGoToStderrWithTheirTitles)
 {
     const std::string Small = Folder.Write("piccolo.txt", "poco");
-    CliRun TooSmall = RunCli(Folder, { "split", Small, "--size", "100" });
+    CliRun TooSmall = RunCli({ "split", Small, "--size", "100" });
     EXPECT_EQ(TooSmall.Status, 1);
     EXPECT_EQ(TooSmall.Err,
         "Grandezza file: Questo file è più piccolo della grandezza in cui va "
         "suddiviso!\nErrore durante la suddivisione del file...\n");
 
-    // A piece that leads to a device that is always full.
+    // A piece's name that is a link to a device that is always full: the
+    // link is replaced by the piece, the device is never written.
     const std::string Path = Folder.Write("dati.bin", PatternBytes(250000));
     ASSERT_EQ(::symlink("/dev/full", (Folder / "dati.001").c_str()), 0);
-    CliRun Full = RunCli(Folder, { "split", Path, "--size", "100" });
-    EXPECT_EQ(Full.Status, 1);
-    EXPECT_EQ(Full.Err,
-        "Errore #61: Disco pieno: " + (Folder / "dati.001")
-            + "\nErrore durante la suddivisione del file...\n");
-    EXPECT_EQ(SizeOf(Folder / "dati.000"), 102416);
-    EXPECT_FALSE(Exists(Folder / "dati.002"));
+    CliRun Full = RunCli({ "split", Path, "--size", "100" });
+    EXPECT_EQ(Full.Status, 0) << Full.Err;
+    struct stat Status;
+    ASSERT_EQ(::lstat((Folder / "dati.001").c_str(), &Status), 0);
+    EXPECT_TRUE(S_ISREG(Status.st_mode));
+    EXPECT_EQ(Status.st_size, 102416);
+    ASSERT_EQ(::stat("/dev/full", &Status), 0);
+    EXPECT_TRUE(S_ISCHR(Status.st_mode));
+}
+
+TEST_F(CliTest, AFifoIsRefusedAtOnceAsSourceOrPiece)
+{
+    ASSERT_EQ(::mkfifo((Folder / "coda.000").c_str(), 0644), 0);
+    for (const char* Command : { "split", "check", "join" }) {
+        SCOPED_TRACE(Command);
+        CliRun Run = RunCli({ Command, Folder / "coda.000", "--yes" });
+        if (std::string(Command) != "join") Run = RunCli({ Command, Folder / "coda.000" });
+        EXPECT_EQ(Run.Status, 1);
+        EXPECT_NE(
+            Run.Err.find("Non è un file ordinario: " + (Folder / "coda.000")), std::string::npos)
+            << Run.Err;
+    }
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    ASSERT_EQ(RunCli({ "split", Path, "--size", "100" }).Status, 0);
+    for (const std::vector<std::string>& Arguments :
+        { std::vector<std::string> { "--help" }, { "check", Folder / "prova.000" } }) {
+        SCOPED_TRACE(Arguments[0]);
+        CliRun Run = RunCli(Arguments, { .OutputTo = "/dev/full" });
+        EXPECT_EQ(Run.Status, 1);
+        EXPECT_EQ(
+            Run.Err, "fettarola-cli: errore di scrittura sullo standard output: Disco pieno\n");
+    }
+}
+
+// Pieces grant no more than the source, the joined file no more than the
+// first piece; a file the user could not write in place is not replaced.
+TEST_F(CliTest, PermissionsFollowTheData)
+{
+    const std::string Path = Folder.Write("privato.zip", PatternBytes(250000));
+    ASSERT_EQ(::chmod(Path.c_str(), 0600), 0);
+    ASSERT_EQ(RunCli({ "split", Path, "--size", "100" }).Status, 0);
+    struct stat Status;
+    ASSERT_EQ(::stat((Folder / "privato.001").c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    ASSERT_EQ(RunCli({ "join", Folder / "privato.000", "--yes" }).Status, 0);
+    ASSERT_EQ(::stat(Path.c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 0777, 0600u);
+
+    // Someone else's read-only file in a folder anyone may write in.
+    for (const char* Piece : { "privato.000", "privato.001", "privato.002" })
+        ASSERT_EQ(::chmod((Folder / Piece).c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(Folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(Path.c_str(), 0444), 0);
+    RunOptions Options;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(Path.c_str(), 0644), 0);
+        Options.Before = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+    }
+    CliRun Join = RunCli({ "join", Folder / "privato.000", "--yes" }, Options);
+    EXPECT_EQ(Join.Status, 1);
+    EXPECT_EQ(Join.Err,
+        "Errore #70: Autorizzazione negata: " + Path
+            + "\nErrore durante la ricomposizione del file...\n");
+    EXPECT_EQ(SizeOf(Path), 250000);
+    EXPECT_EQ(NameStartingWith(Folder, ".fettarola-"), "");
+}
+
+// The test stops the companion as soon as its first temporary appears, so
+// that the signal comes while it is writing, then lets it go on.
+TEST_F(CliTest, AnInterruptedRunRemovesWhatItWroteAndExitsWithTheSignal)
+{
+    const std::string Path = Folder.Write("grande.img", "");
+    ASSERT_EQ(::truncate(Path.c_str(), std::int64_t(1) << 30), 0); // sparse: no disk used
+    for (const int Signal : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(Signal);
+        bool Caught = false;
+        CliRun Split = RunCli({ "split", Path }, { .WhileRunning = [&](pid_t Child) {
+            for (int Try = 0; Try < 200000 && !Caught; ++Try) {
+                if (!NameStartingWith(Folder, ".fettarola-").empty()) {
+                    ::kill(Child, SIGSTOP);
+                    Caught = true;
+                }
+            }
+            ::kill(Child, Signal);
+            ::kill(Child, SIGCONT);
+        } });
+        ASSERT_TRUE(Caught) << "the split ended before its first piece was seen";
+        EXPECT_EQ(Split.Status, 128 + Signal) << Split.Err;
+        EXPECT_EQ(Split.Err, "fettarola-cli: interrotto\n");
+        EXPECT_EQ(Folder.Names(), std::vector<std::string> { "grande.img" });
+    }
+    // Nothing is left that a check or a join would take for a set.
+    EXPECT_EQ(RunCli({ "check", Folder / "grande.000" }).Status, 1);
+    EXPECT_EQ(RunCli({ "join", Folder / "grande.000", "--yes" }).Status, 1);
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo)
@@ -173,11 +299,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
         { "check", "a.000", "b.000" },
     };
     for (const auto& Arguments : Cases) {
-        CliRun Result = RunCli(Folder, Arguments);
+        CliRun Result = RunCli(Arguments);
         EXPECT_EQ(Result.Status, 2) << ::testing::PrintToString(Arguments);
         EXPECT_NE(Result.Err.find("fettarola-cli --help"), std::string::npos);
     }
-    CliRun Help = RunCli(Folder, { "--help" });
+    CliRun Help = RunCli({ "--help" });
     EXPECT_EQ(Help.Status, 0);
     EXPECT_NE(Help.Out.find("fettarola-cli split FILE [--size KB]"), std::string::npos);
 }

@@ -1,10 +1,13 @@
 #include "engine/assemble_file.h"
 #include "engine/split_file.h"
+#include "host/failures.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fettarola::testing {
@@ -137,7 +140,79 @@ TEST_F(AssembleFileTest, StopsAtAPieceOutOfSequenceOrWithoutHeader)
     Folder.Write("prova.001", Original);
 }
 
-TEST_F(AssembleFileTest, ShowsUnexpectedFailuresAndLeavesNoPartialOutput)
+// Operation, file and failure -> the messages after the question, the caption
+// when it stopped. Whatever fails, the original beside the pieces is
+// untouched and no temporary is left.
+struct JoinFault {
+    const char* What;
+    Operation Op;
+    std::string Where;
+    FailureKind Kind;
+    std::vector<std::pair<std::string, std::string>> Shown; // title, file named
+    std::string LastCaption; // "" when no caption was written
+};
+
+class JoinFaultTest : public AssembleFileTest, public ::testing::WithParamInterface<CopyMethod> { };
+
+TEST_P(JoinFaultTest, EveryFailureLeavesTheOldOutputAndNothingOpen)
+{
+    const JoinFault Faults[] = {
+        { "first piece missing", Operation::Open, "prova.000", FailureKind::FileNotFound,
+            { { "Errore #53", "prova.000" } }, "" },
+        { "a header unreadable", Operation::Read, "prova.001", FailureKind::InputOutput,
+            { { "Errore #57", "prova.001" } }, "Assembla file : 1" },
+        { "output not creatable", Operation::Create, "prova.zip", FailureKind::AccessDenied,
+            { { "Errore #70", "prova.zip" } }, "" },
+        { "piece unreadable", Operation::Copy, "prova.001", FailureKind::InputOutput,
+            { { "Errore #57", "prova.001" } }, "Assembla file : 1" },
+        { "output not writable", Operation::Copy, "prova.zip", FailureKind::DiskFull,
+            { { "Errore #61", "prova.zip" } }, "Assembla file : 0" },
+        { "output not closed", Operation::Close, "prova.zip", FailureKind::InputOutput,
+            { { "Errore #57", "prova.zip" } }, "Assembla file : 2" },
+        { "output not renamed", Operation::Rename, "prova.zip", FailureKind::AccessDenied,
+            { { "Errore #70", "prova.zip" } }, "Assembla file : 2" },
+    };
+    ScriptedHost Same(GetParam());
+    for (const JoinFault& Fault : Faults) {
+        SCOPED_TRACE(Fault.What);
+        Same.Messages.clear();
+        Same.Captions.clear();
+        Same.FileService.FailOn(Fault.Op, Fault.Where, Fault.Kind);
+        EXPECT_FALSE(AssembleFile(Same, Folder / "prova.000"));
+        std::vector<RecordedMessage> Expected { Question };
+        for (const auto& [Title, File] : Fault.Shown)
+            Expected.push_back(
+                { FailureReason(FailureKind(std::stoi(Title.substr(8)))) + ": " + (Folder / File),
+                    MessageKind::WarningMessage, Title });
+        EXPECT_EQ(Same.Messages, Expected);
+        EXPECT_EQ(Same.Captions.empty() ? "" : Same.Captions.back(), Fault.LastCaption);
+        ExpectOriginalUntouchedAndNoTemporary();
+        EXPECT_EQ(Same.FileService.OpenHandles, 0);
+
+        // Nothing was left open: the same host joins at once.
+        Same.FileService.ClearFaults();
+        ASSERT_TRUE(AssembleFile(Same, Folder / "prova.000"));
+        ExpectOriginalUntouchedAndNoTemporary();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, JoinFaultTest,
+    ::testing::Values(CopyMethod::KernelFirst, CopyMethod::BufferOnly),
+    [](const auto& Info) { return Info.param == CopyMethod::KernelFirst ? "Kernel" : "Buffer"; });
+
+TEST_F(AssembleFileTest, AFailedCleanUpIsToldAfterTheFailure)
+{
+    Host.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::InputOutput);
+    Host.FileService.FailOn(Operation::Remove, "prova.zip", FailureKind::AccessDenied);
+    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    ASSERT_EQ(Host.Messages.size(), 3u);
+    EXPECT_EQ(Host.Messages[1].Title, "Errore #57");
+    EXPECT_EQ(Host.Messages[2],
+        (RecordedMessage {
+            "Autorizzazione negata: " + Output, MessageKind::WarningMessage, "Errore #70" }));
+}
+
+TEST_F(AssembleFileTest, AMissingPieceOrADiskThatFillsLeavesNoPartialOutput)
 {
     {
         SCOPED_TRACE("a missing piece");
@@ -153,16 +228,6 @@ TEST_F(AssembleFileTest, ShowsUnexpectedFailuresAndLeavesNoPartialOutput)
         ExpectOriginalUntouchedAndNoTemporary();
     }
     {
-        SCOPED_TRACE("a piece that cannot be read");
-        ScriptedHost Fresh;
-        Fresh.FileService.FailOn(Operation::Copy, "prova.001", FailureKind::InputOutput);
-        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-        EXPECT_EQ(Fresh.Messages,
-            Asked({ "Errore di input/output: " + (Folder / "prova.001"),
-                MessageKind::WarningMessage, "Errore #57" }));
-        ExpectOriginalUntouchedAndNoTemporary();
-    }
-    {
         SCOPED_TRACE("the disk fills");
         ScriptedHost Fresh;
         Fresh.FileService.WrittenLimit = 150000;
@@ -171,18 +236,33 @@ TEST_F(AssembleFileTest, ShowsUnexpectedFailuresAndLeavesNoPartialOutput)
             Asked({ "Disco pieno: " + Output, MessageKind::WarningMessage, "Errore #61" }));
         ExpectOriginalUntouchedAndNoTemporary();
     }
-    {
-        SCOPED_TRACE("the output's name is taken by a folder");
-        ASSERT_EQ(::unlink(Output.c_str()), 0);
-        ASSERT_EQ(::mkdir(Output.c_str(), 0755), 0);
-        ScriptedHost Fresh;
-        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-        EXPECT_EQ(Fresh.Messages,
-            Asked({ "Il percorso indica una cartella: " + Output, MessageKind::WarningMessage,
-                "Errore #75" }));
-        EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 2");
-        EXPECT_EQ(Folder.Names().size(), 4u);
-    }
+}
+
+TEST_F(AssembleFileTest, OnlyARegularFileOrNothingIsReplacedAsTheOutput)
+{
+    ASSERT_EQ(::unlink(Output.c_str()), 0);
+    ASSERT_EQ(::mkfifo(Output.c_str(), 0644), 0);
+    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(Host.Messages,
+        Asked({ "Non è un file ordinario: " + Output, MessageKind::WarningMessage, "Errore #54" }));
+    EXPECT_TRUE(Host.Captions.empty());
+    ASSERT_EQ(::unlink(Output.c_str()), 0);
+    ASSERT_EQ(::mkdir(Output.c_str(), 0755), 0);
+    ScriptedHost Fresh;
+    EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+    EXPECT_EQ(Fresh.Messages[1].Title, "Errore #75");
+    EXPECT_EQ(Folder.Names().size(), 4u);
+}
+
+TEST_F(AssembleFileTest, AnInterruptedJoinLeavesNoTemporaryAndTellsNothing)
+{
+    Host.FileService.BeforeOperation = [](Operation Op, const std::string& Path) {
+        if (Op == Operation::Copy && Path.ends_with("prova.001")) throw Interrupted(2);
+    };
+    EXPECT_THROW(AssembleFile(Host, Folder / "prova.000"), Interrupted);
+    EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
+    ExpectOriginalUntouchedAndNoTemporary();
+    EXPECT_EQ(Host.FileService.OpenHandles, 0);
 }
 
 TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
@@ -228,11 +308,52 @@ TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
         0);
 }
 
-TEST_F(AssembleFileTest, CopiesAPieceOfAnotherSetThatBearsTheExpectedNumber)
+// A set whose pieces disagree is refused at the piece that shows it, before
+// the joined file takes its name.
+TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)
 {
-    Folder.Write("prova.001", "SPLITIT001007abc" + std::string("estraneo"));
-    ASSERT_TRUE(AssembleFile(Host, Folder / "prova.000"));
-    EXPECT_EQ(SizeOf(Output), std::int64_t(P100 + 8 + (250000 - 2 * P100)));
+    struct Case {
+        const char* What;
+        std::string Piece; // the piece rewritten
+        std::function<std::string(std::string)> Change;
+        std::string Named; // the piece the message names
+        std::string After; // what the message says of it
+    };
+    const auto Header = [](std::string Field) {
+        return [Field](std::string Piece) { return Piece.replace(0, 16, Field); };
+    };
+    const std::string Damaged = "' ha un'intestazione danneggiata!";
+    const std::string Other = "' appartiene a un'altra suddivisione!";
+    const std::string Length
+        = "' non ha la lunghezza che la suddivisione richiede: è incompleto o danneggiato!";
+    const Case Cases[] = {
+        { "a middle piece 100 bytes short", "prova.001",
+            [](std::string Piece) { return Piece.substr(0, Piece.size() - 100); }, "prova.001",
+            Length },
+        { "the last piece longer than the first", "prova.002",
+            [](std::string Piece) { return Piece + PatternBytes(P100); }, "prova.002", Length },
+        { "a piece of another set", "prova.001", Header("SPLITIT001007zip"), "prova.001", Other },
+        { "a piece of another name", "prova.001", Header("SPLITIT001003rar"), "prova.001", Other },
+        { "the count lowered below the pieces", "prova.000", Header("SPLITIT000002zip"),
+            "prova.001", Other },
+        { "a count with a letter", "prova.000", Header("SPLITIT0001a3zip"), "prova.000", Damaged },
+        { "a later count with a letter", "prova.001", Header("SPLITIT00100xzip"), "prova.001",
+            Damaged },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        const std::string Kept = ReadAll(Folder / C.Piece);
+        Folder.Write(C.Piece, C.Change(Kept));
+        ScriptedHost Fresh;
+        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages,
+            Asked({ "Il file '" + (Folder / C.Named) + C.After, MessageKind::PlainMessage, "" }));
+        ExpectOriginalUntouchedAndNoTemporary();
+        Folder.Write(C.Piece, Kept);
+    }
+    // A blank where a digit would stand is as old sets have it.
+    Folder.Write("prova.001", "SPLITIT 01 03zip" + ReadAll(Folder / "prova.001").substr(16));
+    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/assemble_file.h"
 #include "engine/set_check.h"
 #include "engine/split_file.h"
 #include "host/posix_files.h"
@@ -5,6 +6,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fettarola::testing {
@@ -37,27 +39,35 @@ TEST_F(SetCheckTest, FindsNothingWrongInACompleteSet)
     EXPECT_EQ(Report.Problem, SetProblem::None);
     EXPECT_EQ(Report.Output, Folder / "prova.zip");
     EXPECT_EQ(Problems(Report), std::vector<PieceProblem>(3, PieceProblem::None));
-    EXPECT_TRUE(Report.Sound());
+    EXPECT_TRUE(Report.JoinWouldSucceed());
     EXPECT_FALSE(Report.Extra);
+    EXPECT_TRUE(Report.Beyond.empty());
 }
 
+// The check and the join judge by the same rules: for every case the join
+// succeeds exactly when the check says it would.
 TEST_F(SetCheckTest, TellsPieceByPieceWhatAJoinWouldFind)
 {
     struct Case {
         const char* What;
         std::string Piece1; // what prova.001 holds; empty: it is missing
         PieceProblem Expected;
-        bool JoinWouldSucceed;
     };
+    const std::string Data = PatternBytes(102400);
     const Case Cases[] = {
-        { "a missing piece", "", PieceProblem::Unreadable, false },
-        { "no header", "SPLITIX001003zip", PieceProblem::NotSplit, false },
-        { "out of sequence", "SPLITIT002003zip", PieceProblem::OutOfSequence, false },
-        { "a piece of another set", "SPLITIT001005abc" + PatternBytes(102400),
-            PieceProblem::OtherSet, true },
-        { "a piece too short for the set", "SPLITIT001003zip" + PatternBytes(500),
-            PieceProblem::SizeMisfit, true },
+        { "a missing piece", "", PieceProblem::Unreadable },
+        { "no header", "SPLITIX001003zip", PieceProblem::NotSplit },
+        { "five bytes", "SPLIT", PieceProblem::NotSplit },
+        { "out of sequence", "SPLITIT002003zip", PieceProblem::OutOfSequence },
+        { "a damaged count", "SPLITIT0011a3zip" + Data, PieceProblem::DamagedHeader },
+        { "a piece of another set", "SPLITIT001005zip" + Data, PieceProblem::OtherSet },
+        { "a piece of another name", "SPLITIT001003abc" + Data, PieceProblem::OtherSet },
+        { "a piece too short for the set", "SPLITIT001003zip" + Data.substr(100),
+            PieceProblem::WrongLength },
+        { "a sound piece with blanks in its fields", "SPLITIT 01  3zip" + Data,
+            PieceProblem::None },
     };
+    const std::string Original = ReadAll(Folder / "prova.001");
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         if (C.Piece1.empty())
@@ -67,20 +77,45 @@ TEST_F(SetCheckTest, TellsPieceByPieceWhatAJoinWouldFind)
         const SetReport Report = Check();
         EXPECT_EQ(Problems(Report),
             (std::vector<PieceProblem> { PieceProblem::None, C.Expected, PieceProblem::None }));
-        EXPECT_EQ(Report.JoinWouldSucceed(), C.JoinWouldSucceed);
-        EXPECT_FALSE(Report.Sound());
+        EXPECT_EQ(Report.JoinWouldSucceed(), C.Expected == PieceProblem::None);
+        ScriptedHost Join;
+        Join.Answers = { MessageAnswer::Yes };
+        EXPECT_EQ(AssembleFile(Join, Folder / "prova.000"), Report.JoinWouldSucceed());
     }
+    Folder.Write("prova.001", Original);
 }
 
-TEST_F(SetCheckTest, NotesTheHeaderOnlyPieceBeyondTheCount)
+TEST_F(SetCheckTest, AFifoIsAPieceThatCannotBeReadAndIsToldAtOnce)
+{
+    ASSERT_EQ(::unlink((Folder / "prova.002").c_str()), 0);
+    ASSERT_EQ(::mkfifo((Folder / "prova.002").c_str(), 0644), 0);
+    const SetReport Report = Check();
+    ASSERT_EQ(Report.Pieces.size(), 3u);
+    EXPECT_EQ(Report.Pieces[2].Problem, PieceProblem::Unreadable);
+    EXPECT_EQ(Report.Pieces[2].Detail, "Non è un file ordinario: " + (Folder / "prova.002"));
+}
+
+TEST_F(SetCheckTest, NotesTheHeaderOnlyPieceAndThePiecesLeftBeyondTheCount)
 {
     TempFolder Other;
     ScriptedHost Host;
     ASSERT_TRUE(SplitFile(Host, Other.Write("dati.bin", PatternBytes(204790)), 100));
-    const SetReport Report = CheckSet(Files, Other / "dati.000");
+    SetReport Report = CheckSet(Files, Other / "dati.000");
     ASSERT_TRUE(Report.Extra);
     EXPECT_EQ(Report.Extra->Number, 2);
-    EXPECT_TRUE(Report.Sound());
+    EXPECT_TRUE(Report.Beyond.empty());
+    EXPECT_TRUE(Report.JoinWouldSucceed());
+
+    // Pieces of a longer, earlier set under the same names: the join never
+    // reads them, the check tells of them.
+    Other.Write("dati.002", "SPLITIT002004bin" + PatternBytes(100));
+    Other.Write("dati.003", "SPLITIT003004bin" + PatternBytes(100));
+    Report = CheckSet(Files, Other / "dati.000");
+    EXPECT_FALSE(Report.Extra);
+    ASSERT_EQ(Report.Beyond.size(), 2u);
+    EXPECT_EQ(Report.Beyond[0].Number, 2);
+    EXPECT_EQ(Report.Beyond[1].Problem, PieceProblem::BeyondCount);
+    EXPECT_TRUE(Report.JoinWouldSucceed());
 }
 
 TEST_F(SetCheckTest, RefusesWhatIsNoFirstPiece)
@@ -88,6 +123,8 @@ TEST_F(SetCheckTest, RefusesWhatIsNoFirstPiece)
     EXPECT_EQ(CheckSet(Files, Folder / "prova.001").Problem, SetProblem::NotFirstPiece);
     EXPECT_EQ(CheckSet(Files, Folder / "prova.zip").Problem, SetProblem::FirstNotSplit);
     EXPECT_EQ(CheckSet(Files, Folder / "nessuno.000").Problem, SetProblem::FirstUnreadable);
+    Folder.Write("danno.000", "SPLITIT0001a3zip");
+    EXPECT_EQ(CheckSet(Files, Folder / "danno.000").Problem, SetProblem::FirstDamaged);
 }
 
 } // namespace

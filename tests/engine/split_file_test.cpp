@@ -1,5 +1,6 @@
 #include "engine/assemble_file.h"
 #include "engine/split_file.h"
+#include "host/failures.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -198,68 +199,192 @@ TEST(SplitFileTest, ReplacesFilesThatBearAPiecesName)
     EXPECT_EQ(SizeOf(Folder / "prova.001"), 17);
 }
 
-struct Failure {
+// Operation, file and failure -> the messages, the caption when it stopped.
+// Whatever fails, every piece this split wrote is removed and nothing is
+// left open.
+struct SplitFault {
     const char* What;
-    std::string Text;
-    std::string Title;
-    std::vector<std::string> Left; // files in the folder afterwards
-    std::string LastCaption;
+    Operation Op;
+    std::string Where;
+    FailureKind Kind;
+    std::vector<std::pair<std::string, std::string>> Shown; // title, file named
+    std::string LastCaption; // "" when no caption was written
 };
 
-TEST(SplitFileTest, ShowsUnexpectedFailuresAndKeepsThePiecesWritten)
+class SplitFaultTest : public ::testing::TestWithParam<CopyMethod> { };
+
+TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
 {
+    const SplitFault Faults[] = {
+        { "source missing", Operation::Open, "prova.zip", FailureKind::FileNotFound,
+            { { "Errore #53", "prova.zip" } }, "" },
+        { "source header unreadable", Operation::Read, "prova.zip", FailureKind::InputOutput,
+            { { "Errore #57", "prova.zip" } }, "" },
+        { "piece not creatable", Operation::Create, "prova.001", FailureKind::AccessDenied,
+            { { "Errore #70", "prova.001" } }, "Splitta file : 0 (90 Kb)" },
+        { "piece header not written", Operation::Write, "prova.002", FailureKind::DiskFull,
+            { { "Errore #61", "prova.002" } }, "Splitta file : 1 (90 Kb)" },
+        { "source unreadable", Operation::Copy, "prova.zip", FailureKind::InputOutput,
+            { { "Errore #57", "prova.zip" } }, "Splitta file : 0 (90 Kb)" },
+        { "piece not writable", Operation::Copy, "prova.002", FailureKind::DiskFull,
+            { { "Errore #61", "prova.002" } }, "Splitta file : 2 (40 Kb)" },
+        { "piece not closed", Operation::Close, "prova.001", FailureKind::InputOutput,
+            { { "Errore #57", "prova.001" } }, "Splitta file : 1 (90 Kb)" },
+        { "first piece not renamed", Operation::Rename, "prova.000", FailureKind::AccessDenied,
+            { { "Errore #70", "prova.000" } }, "Splitta file : 2 (40 Kb)" },
+        { "a clean-up that fails is told", Operation::Remove, "prova.001",
+            FailureKind::AccessDenied, {}, "" },
+    };
+    TempFolder Folder;
     const std::string Source = PatternBytes(250000);
-    {
-        SCOPED_TRACE("the source is missing");
-        TempFolder Folder;
-        ScriptedHost Host;
-        EXPECT_FALSE(SplitFile(Host, Folder / "prova.zip", 100));
-        EXPECT_EQ(Host.Messages,
-            (std::vector<RecordedMessage> { { "File non trovato: " + (Folder / "prova.zip"),
-                MessageKind::WarningMessage, "Errore #53" } }));
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ScriptedHost Same(GetParam());
+    for (const SplitFault& Fault : Faults) {
+        SCOPED_TRACE(Fault.What);
+        Same.Messages.clear();
+        Same.Captions.clear();
+        Same.FileService.FailOn(Fault.Op, Fault.Where, Fault.Kind);
+        std::vector<RecordedMessage> Expected;
+        for (const auto& [Title, File] : Fault.Shown)
+            Expected.push_back(
+                { FailureReason(FailureKind(std::stoi(Title.substr(8)))) + ": " + (Folder / File),
+                    MessageKind::WarningMessage, Title });
+        if (Fault.Op == Operation::Remove) {
+            // The clean-up is only reached after another failure.
+            Same.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::DiskFull);
+            Expected = { { "Disco pieno: " + (Folder / "prova.002"), MessageKind::WarningMessage,
+                             "Errore #61" },
+                { "Autorizzazione negata: " + (Folder / "prova.001"), MessageKind::WarningMessage,
+                    "Errore #70" } };
+        }
+        EXPECT_FALSE(SplitFile(Same, Path, 100));
+        EXPECT_EQ(Same.Messages, Expected);
+        if (!Fault.LastCaption.empty()) {
+            EXPECT_EQ(Same.Captions.back(), Fault.LastCaption);
+        }
+        EXPECT_EQ(Same.FileService.OpenHandles, 0);
+        if (Fault.Op != Operation::Remove) {
+            EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+        }
+        EXPECT_TRUE(ReadAll(Path) == Source);
+
+        // Nothing was left open: the same host splits at once.
+        Same.FileService.ClearFaults();
+        ASSERT_TRUE(SplitFile(Same, Path, 100));
+        EXPECT_EQ(Folder.Names(),
+            (std::vector<std::string> { "prova.000", "prova.001", "prova.002", "prova.zip" }));
+        for (const char* Piece : { "prova.000", "prova.001", "prova.002" })
+            ASSERT_EQ(::unlink((Folder / Piece).c_str()), 0);
     }
-    {
-        SCOPED_TRACE("the disk fills while piece 1 is written");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, SplitFaultTest,
+    ::testing::Values(CopyMethod::KernelFirst, CopyMethod::BufferOnly),
+    [](const auto& Info) { return Info.param == CopyMethod::KernelFirst ? "Kernel" : "Buffer"; });
+
+TEST(SplitFileTest, ADiskThatFillsLeavesNoPieceBehind)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    ScriptedHost Host;
+    Host.FileService.WrittenLimit = P100 + 16 + 16 + 5000;
+    EXPECT_FALSE(SplitFile(Host, Path, 100));
+    EXPECT_EQ(Host.Messages,
+        (std::vector<RecordedMessage> { { "Disco pieno: " + (Folder / "prova.001"),
+            MessageKind::WarningMessage, "Errore #61" } }));
+    EXPECT_EQ(Host.Captions.back(), "Splitta file : 1 (90 Kb)");
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+}
+
+// A set split before from an earlier version of the file stays whole when the
+// new split fails, and never mixes with the new pieces.
+TEST(SplitFileTest, AFailedSplitLeavesAnEarlierSetAsItWas)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000, 1));
+    ScriptedHost Host;
+    ASSERT_TRUE(SplitFile(Host, Path, 100));
+    const std::string Earlier[] = { ReadAll(Folder / "prova.000"), ReadAll(Folder / "prova.001"),
+        ReadAll(Folder / "prova.002") };
+    Folder.Write("prova.zip", PatternBytes(260000, 2));
+    Host.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::DiskFull);
+    EXPECT_FALSE(SplitFile(Host, Path, 100));
+    EXPECT_TRUE(ReadAll(Folder / "prova.000") == Earlier[0]);
+    EXPECT_TRUE(ReadAll(Folder / "prova.001") == Earlier[1]);
+    EXPECT_TRUE(ReadAll(Folder / "prova.002") == Earlier[2]);
+    EXPECT_EQ(Folder.Names().size(), 4u);
+}
+
+TEST(SplitFileTest, AnInterruptedSplitRemovesWhatItWroteAndTellsNothing)
+{
+    TempFolder Folder;
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ScriptedHost Host;
+    Host.FileService.BeforeOperation = [](Operation Op, const std::string& File) {
+        if (Op == Operation::Copy && File.ends_with("prova.002")) throw Interrupted(15);
+    };
+    EXPECT_THROW(SplitFile(Host, Path, 100), Interrupted);
+    EXPECT_TRUE(Host.Messages.empty());
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+    EXPECT_EQ(Host.FileService.OpenHandles, 0);
+}
+
+// Links made at a piece's name while the split runs: one to the source is
+// refused before the piece takes that name, one to a file elsewhere is
+// replaced, never written through.
+TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
+{
+    struct Case {
+        const char* What;
+        bool ToSource;
+        bool Hard;
+    };
+    for (const Case& C : { Case { "a hard link to the source", true, true },
+             Case { "a symbolic link to the source", true, false },
+             Case { "a symbolic link elsewhere", false, false } }) {
+        SCOPED_TRACE(C.What);
         TempFolder Folder;
+        const std::string Source = PatternBytes(250000);
         const std::string Path = Folder.Write("prova.zip", Source);
+        const std::string Elsewhere = Folder.Write("altrove", "intatto");
+        const std::string LinkedTo = C.ToSource ? Path : Elsewhere;
         ScriptedHost Host;
-        Host.FileService.WrittenLimit = P100 + 16 + 16 + 5000;
-        EXPECT_FALSE(SplitFile(Host, Path, 100));
-        EXPECT_EQ(Host.Messages,
-            (std::vector<RecordedMessage> { { "Disco pieno: " + (Folder / "prova.001"),
-                MessageKind::WarningMessage, "Errore #61" } }));
-        EXPECT_EQ(Host.Captions.back(), "Splitta file : 1 (90 Kb)");
-        EXPECT_EQ(
-            Folder.Names(), (std::vector<std::string> { "prova.000", "prova.001", "prova.zip" }));
-        EXPECT_EQ(SizeOf(Folder / "prova.000"), P100 + 16);
+        Host.FileService.BeforeOperation = [&](Operation Op, const std::string& File) {
+            if (Op != Operation::Create || !File.ends_with("prova.002")) return;
+            const std::string Name = Folder / "prova.001";
+            ASSERT_EQ(C.Hard ? ::link(LinkedTo.c_str(), Name.c_str())
+                             : ::symlink(LinkedTo.c_str(), Name.c_str()),
+                0);
+        };
+        EXPECT_EQ(SplitFile(Host, Path, 100), !C.ToSource);
+        EXPECT_TRUE(ReadAll(Path) == Source);
+        EXPECT_EQ(ReadAll(Elsewhere), "intatto");
+        if (C.ToSource) {
+            EXPECT_EQ(Host.Messages,
+                (std::vector<RecordedMessage> {
+                    { "Uno dei pezzi avrebbe il nome del file da suddividere e lo cancellerebbe. "
+                      "Rinomina il file e riprova.",
+                        MessageKind::WarningMessage, "Nome file non valido" } }));
+            EXPECT_FALSE(Exists(Folder / "prova.000"));
+            EXPECT_FALSE(Exists(Folder / "prova.002"));
+        } else {
+            EXPECT_EQ(SizeOf(Folder / "prova.001"), P100 + 16);
+        }
     }
-    {
-        SCOPED_TRACE("the source cannot be read half way");
-        TempFolder Folder;
-        const std::string Path = Folder.Write("prova.zip", Source);
-        ScriptedHost Host;
-        Host.FileService.FailOn(Operation::Copy, "prova.zip", FailureKind::InputOutput);
-        EXPECT_FALSE(SplitFile(Host, Path, 100));
-        EXPECT_EQ(Host.Messages,
-            (std::vector<RecordedMessage> { { "Errore di input/output: " + Path,
-                MessageKind::WarningMessage, "Errore #57" } }));
-        EXPECT_EQ(Host.Captions.back(), "Splitta file : 0 (90 Kb)");
-    }
-    {
-        SCOPED_TRACE("a piece's name is taken by a folder");
-        TempFolder Folder;
-        const std::string Path = Folder.Write("prova.zip", Source);
-        ASSERT_EQ(::mkdir((Folder / "prova.001").c_str(), 0755), 0);
-        ScriptedHost Host;
-        EXPECT_FALSE(SplitFile(Host, Path, 100));
-        EXPECT_EQ(Host.Messages,
-            (std::vector<RecordedMessage> {
-                { "Il percorso indica una cartella: " + (Folder / "prova.001"),
-                    MessageKind::WarningMessage, "Errore #75" } }));
-        EXPECT_EQ(SizeOf(Folder / "prova.000"), P100 + 16);
-        // Both files were let go: the same host splits again at once.
-        ASSERT_EQ(::rmdir((Folder / "prova.001").c_str()), 0);
-        EXPECT_TRUE(SplitFile(Host, Path, 100));
+}
+
+TEST(SplitFileTest, PiecesGrantNoMoreAccessThanTheSource)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("privato.zip", PatternBytes(P100 + 1));
+    ASSERT_EQ(::chmod(Path.c_str(), 0600), 0);
+    ScriptedHost Host;
+    ASSERT_TRUE(SplitFile(Host, Path, 100));
+    for (const char* Piece : { "privato.000", "privato.001" }) {
+        struct stat Status;
+        ASSERT_EQ(::stat((Folder / Piece).c_str(), &Status), 0);
+        EXPECT_EQ(Status.st_mode & 0777, 0600u) << Piece;
     }
 }
 

@@ -1,91 +1,138 @@
 #include "tests/support/faulty_files.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace fettarola::testing {
 
+namespace {
+
+class FaultyReadFile final : public ReadFile {
+public:
+    FaultyReadFile(FaultyFiles& Files, std::unique_ptr<ReadFile> Real)
+        : m_Files(Files)
+        , m_Real(std::move(Real))
+    {
+        ++m_Files.OpenHandles;
+    }
+    ~FaultyReadFile() override { --m_Files.OpenHandles; }
+
+    const std::string& Path() const override { return m_Real->Path(); }
+    std::int64_t Length() override { return m_Real->Length(); }
+    std::string Read(std::size_t Count) override
+    {
+        m_Files.Check(Operation::Read, Path());
+        return m_Real->Read(Count);
+    }
+    FileIdentity Identity() override { return m_Real->Identity(); }
+    std::uint32_t Permissions() override { return m_Real->Permissions(); }
+    ReadFile& Real() { return *m_Real; }
+
+private:
+    FaultyFiles& m_Files;
+    std::unique_ptr<ReadFile> m_Real;
+};
+
+class FaultyWrittenFile final : public WrittenFile {
+public:
+    FaultyWrittenFile(FaultyFiles& Files, std::unique_ptr<WrittenFile> Real)
+        : m_Files(Files)
+        , m_Real(std::move(Real))
+    {
+        ++m_Files.OpenHandles;
+    }
+    ~FaultyWrittenFile() override { --m_Files.OpenHandles; }
+
+    const std::string& Target() const override { return m_Real->Target(); }
+    void Write(std::string_view Bytes) override
+    {
+        m_Files.Check(Operation::Write, Target());
+        const std::int64_t Room = m_Files.Room();
+        m_Real->Write(Bytes.substr(0, std::size_t(std::min<std::int64_t>(Room, Bytes.size()))));
+        m_Files.CountWritten(std::int64_t(Bytes.size()), Target());
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    {
+        m_Files.Check(Operation::Copy, Source.Path());
+        m_Files.Check(Operation::Copy, Target());
+        ReadFile& RealSource = static_cast<FaultyReadFile&>(Source).Real();
+        const std::int64_t Room = m_Files.Room();
+        const std::int64_t Moved = m_Real->CopyFrom(RealSource, std::min(Count, Room));
+        m_Files.CountWritten(Moved, Target());
+        // A full disk shows only when a byte is left that does not fit.
+        if (Moved == Room && Count > Room && RealSource.Read(1).size() == 1)
+            m_Files.CountWritten(1, Target());
+        return Moved;
+    }
+    void Close() override
+    {
+        m_Files.Check(Operation::Close, Target());
+        m_Real->Close();
+    }
+    void Commit() override
+    {
+        m_Files.Check(Operation::Rename, Target());
+        m_Real->Commit();
+    }
+    void Discard() override
+    {
+        m_Files.Check(Operation::Remove, Target());
+        m_Real->Discard();
+    }
+
+private:
+    FaultyFiles& m_Files;
+    std::unique_ptr<WrittenFile> m_Real;
+};
+
+} // namespace
+
+FaultyFiles::FaultyFiles(CopyMethod Method)
+    : m_Real(Method)
+{
+}
+
 void FaultyFiles::FailOn(Operation Op, std::string PathEnding, FailureKind Kind)
 {
-    Faults.push_back({ Op, std::move(PathEnding), Kind });
+    m_Faults.push_back({ Op, std::move(PathEnding), Kind });
 }
 
 void FaultyFiles::Check(Operation Op, const std::string& Path)
 {
-    for (const Fault& Rule : Faults) {
+    if (BeforeOperation) BeforeOperation(Op, Path);
+    for (const Fault& Rule : m_Faults) {
         if (Rule.Op == Op && Path.ends_with(Rule.PathEnding)) throw MakeFailure(Rule.Kind, Path);
     }
 }
 
-std::string& FaultyFiles::PathOf(FileNumber Number)
+std::int64_t FaultyFiles::Room() const
 {
-    return Paths[Number == FileNumber::Read ? 0 : 1];
+    if (!WrittenLimit) return std::numeric_limits<std::int64_t>::max();
+    return std::max<std::int64_t>(*WrittenLimit - m_Written, 0);
 }
 
-void FaultyFiles::Open(FileNumber Number, const std::string& Path)
+void FaultyFiles::CountWritten(std::int64_t Bytes, const std::string& Path)
+{
+    m_Written += Bytes;
+    if (WrittenLimit && m_Written > *WrittenLimit) {
+        m_Written = *WrittenLimit;
+        throw MakeFailure(FailureKind::DiskFull, Path);
+    }
+}
+
+std::unique_ptr<ReadFile> FaultyFiles::OpenRead(const std::string& Path)
 {
     Opened.push_back(Path);
     Check(Operation::Open, Path);
-    Real.Open(Number, Path);
-    PathOf(Number) = Path;
+    return std::make_unique<FaultyReadFile>(*this, m_Real.OpenRead(Path));
 }
 
-std::string FaultyFiles::OpenTemporary(const std::string& Target)
+std::unique_ptr<WrittenFile> FaultyFiles::CreateBeside(
+    const std::string& Target, std::uint32_t Permissions)
 {
-    std::string Path = Real.OpenTemporary(Target);
-    PathOf(FileNumber::Written) = Target;
-    return Path;
-}
-
-std::string FaultyFiles::Read(FileNumber Number, std::size_t Count)
-{
-    Check(Operation::Read, PathOf(Number));
-    return Real.Read(Number, Count);
-}
-
-void FaultyFiles::CountWritten(std::int64_t Bytes)
-{
-    Written += Bytes;
-    if (WrittenLimit && Written > *WrittenLimit)
-        throw MakeFailure(FailureKind::DiskFull, PathOf(FileNumber::Written));
-}
-
-void FaultyFiles::Write(FileNumber Number, std::string_view Bytes)
-{
-    Check(Operation::Write, PathOf(Number));
-    if (Number == FileNumber::Written && WrittenLimit) {
-        const std::int64_t Room = std::max<std::int64_t>(*WrittenLimit - Written, 0);
-        Real.Write(
-            Number, Bytes.substr(0, std::size_t(std::min<std::int64_t>(Room, Bytes.size()))));
-        CountWritten(std::int64_t(Bytes.size()));
-        return;
-    }
-    Real.Write(Number, Bytes);
-}
-
-std::int64_t FaultyFiles::Copy(FileNumber From, FileNumber To, std::int64_t Count)
-{
-    Check(Operation::Copy, PathOf(From));
-    if (!WrittenLimit) return Real.Copy(From, To, Count);
-    const std::int64_t Room = std::max<std::int64_t>(*WrittenLimit - Written, 0);
-    const std::int64_t Moved = Real.Copy(From, To, std::min(Count, Room));
-    Written += Moved;
-    // A full disk shows only when a byte is left that does not fit.
-    if (Moved == Room && Count > Room && !Real.AtEnd(From)) CountWritten(1);
-    return Moved;
-}
-
-void FaultyFiles::Close(FileNumber Number)
-{
-    Check(Operation::Close, PathOf(Number));
-    Real.Close(Number);
-}
-
-void FaultyFiles::Release(FileNumber Number) noexcept { Real.Release(Number); }
-
-void FaultyFiles::Rename(const std::string& From, const std::string& To)
-{
-    Check(Operation::Rename, To);
-    Real.Rename(From, To);
+    Opened.push_back(Target);
+    Check(Operation::Create, Target);
+    return std::make_unique<FaultyWrittenFile>(*this, m_Real.CreateBeside(Target, Permissions));
 }
 
 } // namespace fettarola::testing

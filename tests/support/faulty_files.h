@@ -1,45 +1,54 @@
 #pragma once
 
 // Real POSIX files that fail where a test says: an operation on a file whose
-// path ends in a given text, or a disk that fills after so many bytes.
+// path ends in a given text, or a disk that fills after so many bytes. It
+// also counts the handles still open and lets a test act just before any
+// operation (to make a link at a piece's name in the middle of a split).
 
 #include "host/failures.h"
 #include "host/posix_files.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace fettarola::testing {
 
-enum class Operation { Open, Read, Write, Copy, Close, Rename };
+enum class Operation { Open, Create, Read, Write, Copy, Close, Rename, Remove };
 
 class FaultyFiles final : public FileServices {
 public:
-    // Fails Operation on any file whose path ends in PathEnding; for Copy,
-    // the file read from.
-    void FailOn(Operation Op, std::string PathEnding, FailureKind Kind);
-    // The disk is full once this many bytes in all have gone into file 2.
-    std::optional<std::int64_t> WrittenLimit;
-    // Every path opened, in order.
-    std::vector<std::string> Opened;
+    explicit FaultyFiles(CopyMethod Method = CopyMethod::KernelFirst);
 
-    void Open(FileNumber Number, const std::string& Path) override;
-    std::string OpenTemporary(const std::string& Target) override;
-    std::int64_t Length(FileNumber Number) override { return Real.Length(Number); }
-    std::string Read(FileNumber Number, std::size_t Count) override;
-    bool AtEnd(FileNumber Number) override { return Real.AtEnd(Number); }
-    void Write(FileNumber Number, std::string_view Bytes) override;
-    std::int64_t Copy(FileNumber From, FileNumber To, std::int64_t Count) override;
-    void Close(FileNumber Number) override;
-    void Release(FileNumber Number) noexcept override;
-    FileIdentity Identify(FileNumber Number) override { return Real.Identify(Number); }
+    // Fails Operation on any file whose path ends in PathEnding: for a
+    // written file its target's path, for Copy either the file read or the
+    // file written, whichever matches.
+    void FailOn(Operation Op, std::string PathEnding, FailureKind Kind);
+    void ClearFaults() { m_Faults.clear(); }
+    // The disk is full once this many bytes in all have gone into written
+    // files.
+    std::optional<std::int64_t> WrittenLimit;
+    // Called before every operation with the path it concerns.
+    std::function<void(Operation, const std::string&)> BeforeOperation;
+    // Every path opened for reading, and every target created, in order.
+    std::vector<std::string> Opened;
+    // Handles made and not yet gone.
+    int OpenHandles = 0;
+
+    std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
+    std::unique_ptr<WrittenFile> CreateBeside(
+        const std::string& Target, std::uint32_t Permissions) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override
     {
-        return Real.Identify(Path);
+        return m_Real.Identify(Path);
     }
-    void Rename(const std::string& From, const std::string& To) override;
-    void Discard(const std::string& Path) noexcept override { Real.Discard(Path); }
+
+    // Runs the hook, then throws when a fault matches.
+    void Check(Operation Op, const std::string& Path);
+    // Counts Bytes into the disk; throws "disk full" naming Path past the limit.
+    void CountWritten(std::int64_t Bytes, const std::string& Path);
+    std::int64_t Room() const;
 
 private:
     struct Fault {
@@ -47,14 +56,10 @@ private:
         std::string PathEnding;
         FailureKind Kind;
     };
-    void Check(Operation Op, const std::string& Path);
-    std::string& PathOf(FileNumber Number);
-    void CountWritten(std::int64_t Bytes);
 
-    PosixFiles Real;
-    std::vector<Fault> Faults;
-    std::string Paths[2];
-    std::int64_t Written = 0;
+    PosixFiles m_Real;
+    std::vector<Fault> m_Faults;
+    std::int64_t m_Written = 0;
 };
 
 } // namespace fettarola::testing

@@ -22,6 +22,11 @@ struct RecordedMessage {
 
 class ScriptedHost : public HostServices {
 public:
+    explicit ScriptedHost(CopyMethod Method = CopyMethod::KernelFirst)
+        : FileService(Method)
+    {
+    }
+
     // Answers to questions, in order; when they run out, the answer is Yes.
     std::deque<MessageAnswer> Answers;
     std::vector<RecordedMessage> Messages;
