@@ -60,15 +60,17 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     }
     if (Size == 0) throw MakeFailure(FailureKind::InvalidArgument, SubKeyRef);
     const std::uint32_t Kept = Data[Size - 1] == 0 ? Size - 1 : Size;
+    // The value's text alone, whatever the caller's string held before.
+    KeyVal.clear();
     if (Type == registry::REG_SZ) {
         KeyVal.assign(reinterpret_cast<const char*>(Data.data()), Kept);
     } else if (Type == registry::REG_DWORD) {
+        KeyVal = "&h";
         for (std::uint32_t Byte = Kept; Byte > 0; --Byte) {
             char Digits[3];
             std::snprintf(Digits, sizeof Digits, "%02X", unsigned(Data[Byte - 1]));
             KeyVal += Digits;
         }
-        KeyVal = "&h" + KeyVal;
     }
     return true;
 }

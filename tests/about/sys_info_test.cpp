@@ -52,11 +52,15 @@ TEST(GetKeyValueTest, ReadsEachTypeAsTheLookupAlwaysHas)
         TempFolder Folder;
         registry::Registry Registry(
             Folder.Write("registry.reg", Header + ToolSection + "\"PATH\"=" + Case.Data + "\r\n"));
-        std::string Value;
-        EXPECT_EQ(GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value),
-            Case.Found);
-        EXPECT_EQ(Value, Case.Value);
-        EXPECT_EQ(Registry.OpenKeys(), 0u);
+        // A string that already holds text gets the value's text alone.
+        for (const std::string Before : { "", "prima" }) {
+            std::string Value = Before;
+            EXPECT_EQ(
+                GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value),
+                Case.Found);
+            EXPECT_EQ(Value, Case.Value);
+            EXPECT_EQ(Registry.OpenKeys(), 0u);
+        }
     }
 }
 
