@@ -4,5 +4,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh"
+# A short fuzzing run first, so that CTest's summary closes the output.
+"$top/scripts/fuzz.sh" "${FETTAROLA_FUZZ_SECONDS:-10}"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${FETTAROLA_BUILD_DIR:-$top/build}" --output-on-failure -j"$(nproc)"

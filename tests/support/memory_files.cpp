@@ -1,0 +1,118 @@
+#include "tests/support/memory_files.h"
+
+#include "host/failures.h"
+#include "host/posix_files.h"
+
+#include <algorithm>
+
+namespace fettarola::testing {
+
+namespace {
+
+class MemoryReadFile final : public ReadFile {
+public:
+    MemoryReadFile(std::shared_ptr<MemoryFiles::File> Contents, std::string Path)
+        : m_Contents(std::move(Contents))
+        , m_Path(std::move(Path))
+    {
+    }
+    const std::string& Path() const override { return m_Path; }
+    std::int64_t Length() override { return std::int64_t(m_Contents->Bytes.size()); }
+    std::string Read(std::size_t Count) override
+    {
+        const std::size_t Start = std::min(m_Position, m_Contents->Bytes.size());
+        std::string Bytes = m_Contents->Bytes.substr(Start, Count);
+        m_Position = Start + Bytes.size();
+        return Bytes;
+    }
+    FileIdentity Identity() override { return { 1, m_Contents->Inode }; }
+    std::uint32_t Permissions() override { return 0644; }
+
+private:
+    std::shared_ptr<MemoryFiles::File> m_Contents;
+    std::string m_Path;
+    std::size_t m_Position = 0;
+};
+
+class MemoryWrittenFile final : public WrittenFile {
+public:
+    MemoryWrittenFile(MemoryFiles& Files, std::shared_ptr<MemoryFiles::File> Contents,
+        std::string Temporary, std::string Target)
+        : m_Files(Files)
+        , m_Contents(std::move(Contents))
+        , m_Temporary(std::move(Temporary))
+        , m_Target(std::move(Target))
+    {
+    }
+    ~MemoryWrittenFile() override
+    {
+        if (!m_Committed && !m_Temporary.empty()) m_Files.Remove(m_Temporary);
+    }
+    const std::string& Target() const override { return m_Target; }
+    void Write(std::string_view Bytes) override { m_Contents->Bytes += Bytes; }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    {
+        const std::string Bytes = Source.Read(std::size_t(Count));
+        m_Contents->Bytes += Bytes;
+        return std::int64_t(Bytes.size());
+    }
+    void Close() override { }
+    void Commit() override
+    {
+        m_Files.Rename(m_Temporary, m_Target);
+        m_Committed = true;
+    }
+    void Discard() override
+    {
+        m_Files.Remove(m_Committed ? m_Target : m_Temporary);
+        m_Temporary.clear();
+        m_Committed = false;
+    }
+
+private:
+    MemoryFiles& m_Files;
+    std::shared_ptr<MemoryFiles::File> m_Contents;
+    std::string m_Temporary;
+    std::string m_Target;
+    bool m_Committed = false;
+};
+
+} // namespace
+
+void MemoryFiles::Put(const std::string& Name, std::string Bytes)
+{
+    m_Files[Name] = std::make_shared<File>(File { std::move(Bytes), m_NextInode++ });
+}
+
+std::unique_ptr<ReadFile> MemoryFiles::OpenRead(const std::string& Path)
+{
+    const auto Found = m_Files.find(Path);
+    if (Found == m_Files.end()) throw MakeFailure(FailureKind::FileNotFound, Path);
+    return std::make_unique<MemoryReadFile>(Found->second, Path);
+}
+
+std::unique_ptr<WrittenFile> MemoryFiles::CreateBeside(
+    const std::string& Target, std::uint32_t /*Permissions*/)
+{
+    const std::string Temporary
+        = FolderOf(Target) + ".fettarola-" + std::to_string(m_NextInode) + ".tmp";
+    Put(Temporary, {});
+    return std::make_unique<MemoryWrittenFile>(*this, m_Files[Temporary], Temporary, Target);
+}
+
+std::optional<FileIdentity> MemoryFiles::Identify(const std::string& Path)
+{
+    const auto Found = m_Files.find(Path);
+    if (Found == m_Files.end()) return std::nullopt;
+    return FileIdentity { 1, Found->second->Inode };
+}
+
+void MemoryFiles::Rename(const std::string& From, const std::string& To)
+{
+    const auto Found = m_Files.find(From);
+    if (Found == m_Files.end()) throw MakeFailure(FailureKind::FileNotFound, From);
+    m_Files[To] = Found->second;
+    m_Files.erase(From);
+}
+
+} // namespace fettarola::testing
