@@ -33,3 +33,26 @@ foreach(page fettarola.1 fettarola-cli.1)
 endforeach()
 add_custom_target(fettarola-manual-pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Bash completion, where bash-completion loads it by the command's name: its
+# own folder when it lies under our prefix (for /usr, Debian's
+# /usr/share/bash-completion/completions), else the same path under the prefix.
+set(completion_dir ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  execute_process(
+    COMMAND ${PKG_CONFIG_EXECUTABLE} --variable=completionsdir bash-completion
+    OUTPUT_VARIABLE pkg_config_completion_dir
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE pkg_config_result
+    ERROR_QUIET)
+  cmake_path(IS_PREFIX CMAKE_INSTALL_PREFIX "${pkg_config_completion_dir}" NORMALIZE
+    completion_dir_under_prefix)
+  if(pkg_config_result EQUAL 0 AND completion_dir_under_prefix)
+    file(RELATIVE_PATH completion_dir ${CMAKE_INSTALL_PREFIX} ${pkg_config_completion_dir})
+  endif()
+endif()
+set(FETTAROLA_BASH_COMPLETION_DIR ${completion_dir} CACHE PATH
+  "Where fettarola-cli's bash completion goes, relative to the prefix or absolute")
+install(FILES ${packaging_dir}/fettarola-cli.bash-completion
+  DESTINATION ${FETTAROLA_BASH_COMPLETION_DIR} RENAME fettarola-cli)
