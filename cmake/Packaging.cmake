@@ -56,3 +56,10 @@ set(FETTAROLA_BASH_COMPLETION_DIR ${completion_dir} CACHE PATH
   "Where fettarola-cli's bash completion goes, relative to the prefix or absolute")
 install(FILES ${packaging_dir}/fettarola-cli.bash-completion
   DESTINATION ${FETTAROLA_BASH_COMPLETION_DIR} RENAME fettarola-cli)
+
+# The icon as PNG at each size it is drawn at (packaging/draw-icons.py); the
+# XPM stays installed beside it by the top-level rules.
+foreach(size 16 32 48 64 128 256)
+  install(FILES resources/icons/fettarola-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME fettarola.png)
+endforeach()
