@@ -63,3 +63,8 @@ foreach(size 16 32 48 64 128 256)
   install(FILES resources/icons/fettarola-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME fettarola.png)
 endforeach()
+
+# AppStream: software centres list the program from its metainfo, which
+# names fettarola.desktop as the entry that starts it.
+install(FILES ${packaging_dir}/org.example.Fettarola.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
