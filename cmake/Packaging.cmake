@@ -68,3 +68,51 @@ endforeach()
 # names fettarola.desktop as the entry that starts it.
 install(FILES ${packaging_dir}/org.example.Fettarola.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The copyright and the changelog where Debian keeps each package's, the
+# changelog gzipped as lintian expects.
+set(documentation_dir ${CMAKE_INSTALL_DATADIR}/doc/fettarola)
+configure_file(${packaging_dir}/changelog ${packaging_out}/changelog COPYONLY)
+fettarola_compressed(${packaging_out}/changelog installed_changelog)
+add_custom_target(fettarola-changelog ALL DEPENDS ${installed_changelog})
+install(FILES ${packaging_dir}/copyright ${installed_changelog} DESTINATION ${documentation_dir})
+
+# The Debian package: cpack -G DEB in a build configured with
+# -DCMAKE_INSTALL_PREFIX=/usr (scripts/package-deb.sh does it all).
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  message(STATUS "Packaging: a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr, "
+    "this build installs in ${CMAKE_INSTALL_PREFIX}")
+endif()
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fettarola)
+set(CPACK_PACKAGE_VENDOR "gli sviluppatori di Fettarola")
+set(CPACK_PACKAGE_CONTACT "gli sviluppatori di Fettarola <info@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "suddivide un file in pezzi numerati e li ricompone")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Fettarola taglia un file qualsiasi in pezzi numerati della grandezza scelta,
+ciascuno con un'intestazione di 16 byte, e ricompone una serie di pezzi nel
+file, byte per byte, a partire dal primo pezzo, quello il cui nome termina
+con 000.
+
+Il pacchetto contiene la finestra, fettarola, e il compagno per la riga di
+comando, fettarola-cli, che suddivide, ricompone e controlla le serie dagli
+script. Tutti i testi del programma sono in italiano.]])
+# The package holds exactly what this build installs, where it installs it:
+# the registry file's path is compiled into the window.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The About box's "System Info..." button starts hardinfo.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hardinfo)
+# dpkg keeps an administrator's changes to the registry file on upgrade and
+# removal, and deletes it only on purge.
+file(CONFIGURE OUTPUT ${packaging_out}/debian/conffiles CONTENT "${FETTAROLA_REGISTRY_FILE}\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_out}/debian/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
