@@ -79,10 +79,15 @@ install(FILES ${packaging_dir}/copyright ${installed_changelog} DESTINATION ${do
 
 # The Debian package: cpack -G DEB in a build configured with
 # -DCMAKE_INSTALL_PREFIX=/usr (scripts/package-deb.sh does it all).
-if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  message(STATUS "Packaging: a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr, "
-    "this build installs in ${CMAKE_INSTALL_PREFIX}")
+# cpack reads this file before it builds each package: it stops a Debian
+# package of a build for another prefix, whose files Debian would refuse.
+file(CONFIGURE OUTPUT ${packaging_out}/CPackProjectConfig.cmake CONTENT [[
+if(CPACK_GENERATOR STREQUAL "DEB" AND NOT "@CMAKE_INSTALL_PREFIX@" STREQUAL "/usr")
+  message(FATAL_ERROR "This build installs in @CMAKE_INSTALL_PREFIX@: "
+    "configure it with -DCMAKE_INSTALL_PREFIX=/usr for a Debian package.")
 endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${packaging_out}/CPackProjectConfig.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fettarola)
 set(CPACK_PACKAGE_VENDOR "gli sviluppatori di Fettarola")
