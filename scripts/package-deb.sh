@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks it with lintian, installs it, checks the
+# installed files and runs fettarola-cli, then removes and purges it.
+# Needs root (or sudo) for apt-get. Not part of the tests: it changes the
+# machine's installed packages. The package stays in build-deb/ (or
+# $FETTAROLA_DEB_BUILD_DIR).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${FETTAROLA_DEB_BUILD_DIR:-$top/build-deb}
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+step() { printf '\n==> %s\n' "$*"; }
+fail() {
+  echo "package-deb: $*" >&2
+  exit 1
+}
+
+step "Packages for building and checking"
+"$top/scripts/setup.sh"
+tools=(dpkg-dev lintian desktop-file-utils appstream man-db)
+missing=()
+for package in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+    || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+step "Build for /usr with Debian's hardening flags in $build"
+# CMake reads the flags from the environment only when it first configures,
+# so the folder starts afresh; it has no CPPFLAGS, hence the merge.
+rm -rf "$build"
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CXXFLAGS="${CPPFLAGS-} $CXXFLAGS"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX=/usr -DFETTAROLA_TESTS=OFF
+cmake --build "$build"
+
+step "cpack -G DEB"
+(cd "$build" && cpack -G DEB)
+debs=("$build"/fettarola_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "expected one package, found: ${debs[*]}"
+fi
+deb=${debs[0]}
+dpkg-deb --info "$deb"
+
+step "lintian $(basename "$deb")"
+# Exits non-zero on any error (E:); warnings and notes are printed.
+lintian --pedantic --display-info "$deb"
+echo "lintian: no errors"
+
+step "apt-get install ./$(basename "$deb")"
+(cd "$build" && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")")
+
+step "Installed files"
+registry=/etc/fettarola/registry.reg
+installed=(
+  /usr/bin/fettarola
+  /usr/bin/fettarola-cli
+  /usr/share/man/man1/fettarola.1.gz
+  /usr/share/man/man1/fettarola-cli.1.gz
+  /usr/share/bash-completion/completions/fettarola-cli
+  /usr/share/applications/fettarola.desktop
+  /usr/share/metainfo/org.example.Fettarola.metainfo.xml
+  /usr/share/pixmaps/fettarola.xpm
+  /usr/share/icons/hicolor/32x32/apps/fettarola.xpm
+  /usr/share/doc/fettarola/copyright
+  /usr/share/doc/fettarola/changelog.gz
+  "$registry"
+)
+for size in 16 32 48 64 128 256; do
+  installed+=("/usr/share/icons/hicolor/${size}x${size}/apps/fettarola.png")
+done
+for file in "${installed[@]}"; do
+  [ -f "$file" ] || fail "missing: $file"
+  printf '%s %s\n' "$(stat -c '%A' "$file")" "$file"
+done
+[ -x /usr/bin/fettarola ] || fail "/usr/bin/fettarola is not executable"
+[ -x /usr/bin/fettarola-cli ] || fail "/usr/bin/fettarola-cli is not executable"
+[ "$(stat -c '%a' "$registry")" = 444 ] || fail "$registry is not read-only"
+if ldd /usr/bin/fettarola /usr/bin/fettarola-cli | grep 'not found'; then
+  fail "libraries missing"
+fi
+man -w fettarola fettarola-cli
+desktop-file-validate /usr/share/applications/fettarola.desktop
+appstreamcli validate --no-net /usr/share/metainfo/org.example.Fettarola.metainfo.xml
+bash -c 'source /usr/share/bash-completion/bash_completion
+  __load_completion fettarola-cli && complete -p fettarola-cli' \
+  || fail "bash-completion does not load the completion"
+grep -qx "$registry" /var/lib/dpkg/info/fettarola.conffiles || fail "$registry is not a conffile"
+echo "conffile: $registry"
+
+step "fettarola-cli"
+if fettarola-cli --version; then
+  :
+else
+  echo "(fettarola-cli --version not available yet: fettarola-cli --help instead)"
+  fettarola-cli --help >/dev/null || fail "fettarola-cli --help failed"
+  echo "fettarola-cli --help: exit 0"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+head -c 300000 /dev/urandom >"$work/prova.bin"
+cp "$work/prova.bin" "$work/originale"
+fettarola-cli split "$work/prova.bin" --size 100
+fettarola-cli check "$work/prova.000"
+rm "$work/prova.bin"
+fettarola-cli join "$work/prova.000" --yes
+cmp "$work/prova.bin" "$work/originale" || fail "the joined file differs from the original"
+echo "split, check and join: the joined file is the original"
+
+# Every file the package ships, from its own listing.
+mapfile -t shipped < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|')
+
+step "apt-get remove -y fettarola"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y fettarola
+left=()
+for file in "${shipped[@]}"; do
+  if [ -e "$file" ]; then left+=("$file"); fi
+done
+[ "${left[*]}" = "$registry" ] || fail "after removal expected only $registry, found: ${left[*]}"
+dpkg-query -W -f='${Status}\n' fettarola
+echo "only the conffile remains: $registry"
+
+step "apt-get purge -y fettarola"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y fettarola
+for file in "${shipped[@]}" /etc/fettarola; do
+  if [ -e "$file" ]; then fail "left after purge: $file"; fi
+done
+if dpkg-query -W fettarola >/dev/null 2>&1; then fail "dpkg still knows fettarola"; fi
+echo "nothing remains"
+
+step "Done: $deb"
