@@ -6,12 +6,17 @@
 #include "engine/set_rules.h"
 #include "host/failures.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 namespace fettarola {
 
 namespace {
+
+// Bytes copied from a piece in one go: a few every second even on a slow
+// stick (5 MB/s), few system calls on a fast disk.
+constexpr std::int64_t CopyPart = 256 * 1024;
 
 // The plain message that stops a join at Piece, naming it.
 std::string PieceMessage(PieceProblem Problem, const std::string& Piece)
@@ -44,7 +49,7 @@ public:
     {
     }
 
-    bool Run()
+    bool Run(const std::string& Folder)
     {
         if (m_Filename.size() < NameTailSize)
             throw MakeFailure(FailureKind::BadFileName, m_Filename);
@@ -59,12 +64,17 @@ public:
             return Refuse(PieceMessage(PieceProblem::DamagedHeader, m_Filename));
         if (!FirstPieceCanBeJoined(First)) return Refuse(texts::SetCannotBeJoined);
 
-        const std::string Output = JoinedName(m_Filename, First.NameTail);
+        const std::string Joined = JoinedName(m_Filename, First.NameTail);
+        const std::string Output
+            = Folder.empty() ? Joined : PathInFolder(Folder, FileNamePart(Joined));
         if (OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
         m_Output = m_Files.CreateBeside(Output, Permissions);
+        // Until the last piece is open its length is a guess: as long as the
+        // others.
+        m_Total = (FirstLength - std::int64_t(PieceHeaderSize)) * First.PieceCount;
         for (int Index = 0; Index < First.PieceCount; ++Index) {
             const std::string PiecePath = PieceName(m_Filename, Index);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
@@ -76,8 +86,8 @@ public:
                 return Refuse(PieceMessage(Problem, PiecePath));
             // Everything after the header, to the end of the piece.
             const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
-            if (m_Output->CopyFrom(*Piece, Data) != Data)
-                throw MakeFailure(FailureKind::UnexpectedEnd, PiecePath);
+            if (Index == First.PieceCount - 1) m_Total = m_Done + Data;
+            CopyPiece(*Piece, Data);
         }
         m_Output->Close();
         m_Output->Commit();
@@ -104,6 +114,20 @@ public:
     }
 
 private:
+    // In parts, so that the progress moves within a large piece on a slow
+    // disk and a window can redraw meanwhile.
+    void CopyPiece(ReadFile& Piece, std::int64_t Data)
+    {
+        for (std::int64_t Copied = 0; Copied < Data;) {
+            const std::int64_t Part = std::min(Data - Copied, CopyPart);
+            if (m_Output->CopyFrom(Piece, Part) != Part)
+                throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
+            Copied += Part;
+            m_Done += Part;
+            m_Host.SetProgress(m_Done, m_Total);
+        }
+    }
+
     bool Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
         std::string_view Title = {})
     {
@@ -117,11 +141,18 @@ private:
     FileServices& m_Files;
     const std::string& m_Filename;
     std::unique_ptr<WrittenFile> m_Output;
+    std::int64_t m_Done = 0;
+    std::int64_t m_Total = 0;
 };
 
 } // namespace
 
 bool AssembleFile(HostServices& Host, const std::string& Filename)
+{
+    return AssembleFileInto(Host, Filename, {});
+}
+
+bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
     if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
             std::string(texts::JoinTitle))
@@ -129,7 +160,7 @@ bool AssembleFile(HostServices& Host, const std::string& Filename)
         return false;
     Joiner Join(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return Join.Run(); });
+        return WithMemoryAsFailure([&] { return Join.Run(Folder); });
     } catch (const HostFailure& Failure) {
         const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
         ReportFailure(Host, Failure);

@@ -9,12 +9,15 @@ namespace fettarola {
 // Joins the set whose first piece is Filename (a name ending in "000") back
 // into the file named in its header, beside the pieces, after asking
 // "Ricompongo il file?". Writes "Assembla file : n" into the caption for each
-// piece and "Terminato" at the end. The joined file is written under a
-// temporary name and takes its own name only when every piece has been
-// copied: after a decline, a refusal or a failure nothing new is left on disk
-// and a file that already bore the name is untouched. Returns true on
-// success; false after a decline (nothing shown) or after a refusal or
-// failure (already shown to the user).
+// piece and "Terminato" at the end, and the bytes copied so far as progress. The joined file is
+// written under a temporary name and takes its own name only when every piece has been copied:
+// after a decline, a refusal or a failure nothing new is left on disk and a file that already bore
+// the name is untouched. Returns true on success; false after a decline (nothing shown) or after a
+// refusal or failure (already shown to the user).
 bool AssembleFile(HostServices& Host, const std::string& Filename);
+
+// The same with the joined file written into Folder, or beside the pieces
+// when Folder is empty. Every guard holds for that place.
+bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder);
 
 } // namespace fettarola

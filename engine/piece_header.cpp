@@ -86,4 +86,11 @@ std::string_view FileNamePart(std::string_view Path)
     return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
+std::string PathInFolder(std::string_view Folder, std::string_view Name)
+{
+    std::string Path(Folder);
+    if (!Path.empty() && !Path.ends_with('/')) Path += '/';
+    return Path + std::string(Name);
+}
+
 } // namespace fettarola

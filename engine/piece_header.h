@@ -22,6 +22,10 @@ inline constexpr std::size_t NumberFieldSize = 3;
 // the header-only piece that may follow the last one.
 inline constexpr int MaxPieceCount = 999;
 inline constexpr std::string_view FirstPieceEnding = "000";
+// Data bytes a piece may hold: one block at least; at most so much that 999
+// pieces still count on 64 bits (a pebibyte).
+inline constexpr std::int64_t SmallestPieceSize = 10240;
+inline constexpr std::int64_t LargestPieceSize = std::int64_t(1) << 50;
 
 // A header as the joiner reads it. PieceNumber and PieceCount read as the
 // leading digits of their fields (blanks skipped, 0 when there are none).
@@ -59,5 +63,8 @@ bool EndsInFirstPiece(std::string_view Path);
 
 // What follows the last "/" of Path.
 std::string_view FileNamePart(std::string_view Path);
+
+// Name in Folder: Folder, a "/" unless it ends in one, and Name.
+std::string PathInFolder(std::string_view Folder, std::string_view Name);
 
 } // namespace fettarola

@@ -1,10 +1,8 @@
 #include "engine/split_cursor.h"
 
 #include "engine/piece_header.h"
-#include "host/failures.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace fettarola {
 
@@ -22,7 +20,6 @@ SplitStep SplitCursor::Next()
     Step.BlockLength = std::int32_t(std::min<std::int64_t>(BlockSize, SourceLength - Position));
     Position += Step.BlockLength;
     Fill += Step.BlockLength;
-    if (Fill > std::numeric_limits<std::int32_t>::max()) throw MakeFailure(FailureKind::Overflow);
     // The test counts the header bytes, the cut does not: a block that
     // overshoots only through them still goes whole into the piece, and the
     // next piece is opened with nothing but its header.

@@ -24,8 +24,7 @@ public:
     SplitCursor(std::int64_t SourceLength, std::int64_t PieceSize);
 
     bool AtEnd() const { return Position == SourceLength; }
-    // The next block; throws HostFailure (overflow) when the fill count
-    // leaves 32 signed bits.
+    // The next block.
     SplitStep Next();
     // How many piece files the whole split writes, the header-only ones
     // included.

@@ -7,7 +7,6 @@
 #include "host/failures.h"
 
 #include <charconv>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -15,15 +14,10 @@ namespace fettarola {
 
 namespace {
 
-// Bytes wait in the source until this many are due, so that a large
-// split costs few system calls; the caption still moves block by block.
-constexpr std::int64_t MoveThreshold = 1 << 20;
-
-void MoveBytes(ReadFile& Source, WrittenFile& Piece, std::int64_t Count)
-{
-    if (Count > 0 && Piece.CopyFrom(Source, Count) != Count)
-        throw MakeFailure(FailureKind::UnexpectedEnd, Source.Path());
-}
+// Bytes wait in the source until this many are due, so that a large split
+// costs few system calls. Small enough that on a slow stick (5 MB/s) the
+// caption and the window still move several times a second.
+constexpr std::int64_t MoveThreshold = 256 * 1024;
 
 // Rewrites Caption in place: a split writes one for every block, and
 // the text outgrows the short-string buffer.
@@ -46,17 +40,17 @@ public:
     {
     }
 
-    bool Run(std::int32_t FileSize)
+    bool Run(std::int64_t PieceSize, const std::string& Folder)
     {
         if (FileNamePart(m_Filename).size() < NameTailSize)
             return Refuse(texts::NameTooShort, MessageKind::WarningMessage, texts::NameTitle);
+        // Pieces are named after the source, in its folder or in the one asked for.
+        m_PieceBase = Folder.empty() ? m_Filename : PathInFolder(Folder, FileNamePart(m_Filename));
 
         std::unique_ptr<ReadFile> Source = m_Files.OpenRead(m_Filename);
         std::int64_t SourceLength = Source->Length();
-        const std::int64_t PieceSize = std::int64_t(FileSize) * 1024;
-        if (PieceSize > std::numeric_limits<std::int32_t>::max())
-            throw MakeFailure(FailureKind::Overflow);
-        if (PieceSize < BlockSize) throw MakeFailure(FailureKind::InvalidArgument);
+        if (PieceSize < BlockSize || PieceSize > LargestPieceSize)
+            throw MakeFailure(FailureKind::InvalidArgument);
         if (!(SourceLength > PieceSize))
             return Refuse(texts::TooSmall, MessageKind::WarningMessage, texts::SizeTitle);
 
@@ -66,12 +60,8 @@ public:
 
         Source = m_Files.OpenRead(m_Filename);
         SourceLength = Source->Length();
-        // Taken on 64 bits, so that a source of 2 GiB or more is told to
-        // take a larger size rather than overflowing.
         if (SourceLength >= std::int64_t(MaxPieceCount) * PieceSize)
             return Refuse(texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
-        if (SourceLength > std::numeric_limits<std::int32_t>::max())
-            throw MakeFailure(FailureKind::Overflow, m_Filename);
         const int PieceCount = int(SourceLength / PieceSize) + 1;
         SplitCursor Cursor(SourceLength, PieceSize);
         m_SourceIdentity = Source->Identity();
@@ -81,25 +71,24 @@ public:
 
         const std::string NameTail = NameTailOf(m_Filename);
         const std::uint32_t Permissions = Source->Permissions();
+        m_Total = SourceLength;
         StartPiece(0, PieceCount, NameTail, Permissions);
         std::int64_t Pending = 0;
-        std::string Caption;
         while (!Cursor.AtEnd()) {
             const SplitStep Step = Cursor.Next();
-            StepCaption(Step, Caption);
-            m_Host.SetCaption(Caption);
+            m_Waiting.push_back(Step);
             Pending += Step.IntoCurrent;
             if (Step.ClosesPiece) {
-                MoveBytes(*Source, *m_Pieces.back(), Pending);
+                MoveBytes(*Source, Pending);
                 m_Pieces.back()->Close();
                 StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions);
                 Pending = Step.BlockLength - Step.IntoCurrent;
             } else if (Pending >= MoveThreshold) {
-                MoveBytes(*Source, *m_Pieces.back(), Pending);
+                MoveBytes(*Source, Pending);
                 Pending = 0;
             }
         }
-        MoveBytes(*Source, *m_Pieces.back(), Pending);
+        MoveBytes(*Source, Pending);
         m_Pieces.back()->Close();
         if (!CommitPieces())
             return Refuse(
@@ -129,8 +118,24 @@ private:
     void StartPiece(
         int Number, int PieceCount, const std::string& NameTail, std::uint32_t Permissions)
     {
-        m_Pieces.push_back(m_Files.CreateBeside(PieceName(m_Filename, Number), Permissions));
+        m_Pieces.push_back(m_Files.CreateBeside(PieceName(m_PieceBase, Number), Permissions));
         m_Pieces.back()->Write(BuildPieceHeader(Number, PieceCount, NameTail));
+    }
+
+    // Moves the bytes that wait into the current piece, then shows the
+    // captions of the blocks read meanwhile: each counts only bytes that are
+    // now in place, so the caption never runs ahead of the disk.
+    void MoveBytes(ReadFile& Source, std::int64_t Count)
+    {
+        if (Count > 0 && m_Pieces.back()->CopyFrom(Source, Count) != Count)
+            throw MakeFailure(FailureKind::UnexpectedEnd, Source.Path());
+        m_Done += Count;
+        for (const SplitStep& Step : m_Waiting) {
+            StepCaption(Step, m_Caption);
+            m_Host.SetCaption(m_Caption);
+        }
+        m_Waiting.clear();
+        m_Host.SetProgress(m_Done, m_Total);
     }
 
     // A piece's name may already lead to the source (its own name when the
@@ -139,7 +144,7 @@ private:
     bool PieceLeadsToSource(int PieceFiles)
     {
         for (int Number = 0; Number < PieceFiles; ++Number) {
-            if (m_Files.Identify(PieceName(m_Filename, Number)) == m_SourceIdentity) return true;
+            if (m_Files.Identify(PieceName(m_PieceBase, Number)) == m_SourceIdentity) return true;
         }
         return false;
     }
@@ -169,17 +174,28 @@ private:
     HostServices& m_Host;
     FileServices& m_Files;
     const std::string& m_Filename;
+    std::string m_PieceBase; // the path the pieces' names are made from
     FileIdentity m_SourceIdentity;
     std::vector<std::unique_ptr<WrittenFile>> m_Pieces;
+    std::vector<SplitStep> m_Waiting; // blocks read whose captions are not shown yet
+    std::string m_Caption;
+    std::int64_t m_Done = 0;
+    std::int64_t m_Total = 0;
 };
 
 } // namespace
 
 bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize)
 {
+    return SplitFileInto(Host, Filename, std::int64_t(FileSize) * 1024, {});
+}
+
+bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
+    const std::string& Folder)
+{
     Splitter Split(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return Split.Run(FileSize); });
+        return WithMemoryAsFailure([&] { return Split.Run(PieceSize, Folder); });
     } catch (const HostFailure& Failure) {
         const std::vector<HostFailure> CleanUpFailures = Split.Abandon();
         ReportFailure(Host, Failure);

@@ -9,7 +9,8 @@ namespace fettarola {
 
 // Cuts Filename into pieces of FileSize kilobytes of data each, beside it
 // and named after it, writing "Splitta file : ..." into the caption once per
-// block and "Terminato" at the end. Returns true when the whole set is
+// block (once the bytes it counts are written) and "Terminato" at the end,
+// and the bytes written so far of the whole as progress. Returns true when the whole set is
 // written. Refuses, with a message and nothing written, a source that is not
 // larger than one piece, one that is a piece already, one that would need
 // more than 999 pieces, one whose file name has fewer than three bytes and
@@ -20,5 +21,11 @@ namespace fettarola {
 // every piece this split wrote is removed and an earlier set under the same
 // names is left as it was.
 bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize);
+
+// The same with PieceSize bytes of data a piece (from one block of 10240 bytes
+// up to LargestPieceSize), the pieces written into Folder, or beside the
+// source when Folder is empty. Every guard holds for the pieces' place.
+bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
+    const std::string& Folder);
 
 } // namespace fettarola

@@ -136,6 +136,13 @@ public:
         = 0;
     // Sets the main window's caption and redraws the window at once.
     virtual void SetCaption(const std::string& Text) = 0;
+    // Done of Total bytes are written: for a progress line, and a chance for
+    // a window to redraw while a long copy runs. Nothing by default.
+    virtual void SetProgress(std::int64_t Done, std::int64_t Total)
+    {
+        (void)Done;
+        (void)Total;
+    }
     // True when Path names a regular file (links followed).
     virtual bool FileExists(const std::string& Path) = 0;
     // Starts CommandLine as a program of its own and returns at once; throws

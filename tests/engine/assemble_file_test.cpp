@@ -308,6 +308,23 @@ TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
         0);
 }
 
+TEST_F(AssembleFileTest, TheJoinedFileGoesIntoTheFolderAskedFor)
+{
+    TempFolder Into;
+    ASSERT_TRUE(AssembleFileInto(Host, Folder / "prova.000", Into.path()));
+    EXPECT_TRUE(ReadAll(Into / "prova.zip") == Source);
+    ExpectOriginalUntouchedAndNoTemporary();
+    EXPECT_EQ(Host.Progress.back(), std::make_pair(std::int64_t(250000), std::int64_t(250000)));
+
+    // There, a name that is a link to one of the pieces is refused.
+    TempFolder Linked;
+    ASSERT_EQ(::link((Folder / "prova.001").c_str(), (Linked / "prova.zip").c_str()), 0);
+    ScriptedHost Refusing;
+    EXPECT_FALSE(AssembleFileInto(Refusing, Folder / "prova.000", Linked.path()));
+    EXPECT_EQ(Refusing.Messages[1].Title, "Nome file non valido");
+    EXPECT_EQ(SizeOf(Folder / "prova.001"), P100 + 16);
+}
+
 // A set whose pieces disagree is refused at the piece that shows it, before
 // the joined file takes its name.
 TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)

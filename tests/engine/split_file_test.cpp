@@ -1,9 +1,11 @@
 #include "engine/assemble_file.h"
+#include "engine/piece_header.h"
 #include "engine/split_file.h"
 #include "host/failures.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +99,54 @@ TEST(SplitFileTest, SplitThenJoinGivesBackTheSourceByteForByte)
         EXPECT_TRUE(ReadAll(Path) == Source);
         EXPECT_EQ(Host.Messages.size(), 1u); // the question alone
     }
+}
+
+// The caption may skip texts, but what it shows is true: the piece it names
+// holds at least the kilobytes it counts when it is set, and the progress
+// counts up to the whole source.
+TEST(SplitFileTest, TheCaptionNeverCountsMoreThanThePieceHolds)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(5000000));
+    ScriptedHost Host;
+    int Checked = 0;
+    Host.OnCaption = [&](const std::string& Caption) {
+        int Piece = 0, Kilobytes = 0;
+        if (std::sscanf(Caption.c_str(), "Splitta file : %d (%d Kb)", &Piece, &Kilobytes) != 2)
+            return;
+        const std::string Name = Folder / ("prova." + FormatPieceNumber(Piece));
+        EXPECT_GE(Host.FileService.WrittenTo[Name], std::int64_t(Kilobytes) * 1024) << Caption;
+        ++Checked;
+    };
+    ASSERT_TRUE(SplitFile(Host, Path, 1900));
+    EXPECT_EQ(Checked, 489); // one caption per block, none lost
+    ASSERT_FALSE(Host.Progress.empty());
+    EXPECT_EQ(Host.Progress.back(), std::make_pair(std::int64_t(5000000), std::int64_t(5000000)));
+    // Within a piece of 1900 Kb the progress moves several times.
+    EXPECT_GT(Host.Progress.size(), 3u * 2);
+}
+
+// Pieces in a folder of their own, named after the source's file name; the
+// guards hold there, a link to the source included.
+TEST(SplitFileTest, PiecesGoIntoTheFolderAskedFor)
+{
+    TempFolder Folder;
+    TempFolder Into;
+    const std::string Source = PatternBytes(P100 + 1);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ScriptedHost Host;
+    ASSERT_TRUE(SplitFileInto(Host, Path, P100, Into.path()));
+    EXPECT_EQ(Into.Names(), (std::vector<std::string> { "prova.000", "prova.001" }));
+    EXPECT_EQ(ReadAll(Into / "prova.000").substr(0, 16), "SPLITIT000002zip");
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+
+    TempFolder Linked;
+    ASSERT_EQ(::symlink(Path.c_str(), (Linked / "prova.001").c_str()), 0);
+    ScriptedHost Refusing;
+    EXPECT_FALSE(SplitFileInto(Refusing, Path, P100, Linked.path()));
+    ASSERT_EQ(Refusing.Messages.size(), 1u);
+    EXPECT_EQ(Refusing.Messages[0].Title, "Nome file non valido");
+    EXPECT_TRUE(ReadAll(Path) == Source);
 }
 
 struct Refusal {
@@ -225,15 +275,15 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
         { "piece header not written", Operation::Write, "prova.002", FailureKind::DiskFull,
             { { "Errore #61", "prova.002" } }, "Splitta file : 1 (90 Kb)" },
         { "source unreadable", Operation::Copy, "prova.zip", FailureKind::InputOutput,
-            { { "Errore #57", "prova.zip" } }, "Splitta file : 0 (90 Kb)" },
+            { { "Errore #57", "prova.zip" } }, "" },
         { "piece not writable", Operation::Copy, "prova.002", FailureKind::DiskFull,
-            { { "Errore #61", "prova.002" } }, "Splitta file : 2 (40 Kb)" },
+            { { "Errore #61", "prova.002" } }, "Splitta file : 1 (90 Kb)" },
         { "piece not closed", Operation::Close, "prova.001", FailureKind::InputOutput,
             { { "Errore #57", "prova.001" } }, "Splitta file : 1 (90 Kb)" },
         { "first piece not renamed", Operation::Rename, "prova.000", FailureKind::AccessDenied,
             { { "Errore #70", "prova.000" } }, "Splitta file : 2 (40 Kb)" },
         { "a clean-up that fails is told", Operation::Remove, "prova.001",
-            FailureKind::AccessDenied, {}, "" },
+            FailureKind::AccessDenied, {}, "Splitta file : 1 (90 Kb)" },
     };
     TempFolder Folder;
     const std::string Source = PatternBytes(250000);
@@ -259,9 +309,9 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
         }
         EXPECT_FALSE(SplitFile(Same, Path, 100));
         EXPECT_EQ(Same.Messages, Expected);
-        if (!Fault.LastCaption.empty()) {
-            EXPECT_EQ(Same.Captions.back(), Fault.LastCaption);
-        }
+        // A caption is shown once the bytes it counts are written: after a
+        // failure it tells what is really there.
+        EXPECT_EQ(Same.Captions.empty() ? "" : Same.Captions.back(), Fault.LastCaption);
         EXPECT_EQ(Same.FileService.OpenHandles, 0);
         if (Fault.Op != Operation::Remove) {
             EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
@@ -292,7 +342,7 @@ TEST(SplitFileTest, ADiskThatFillsLeavesNoPieceBehind)
     EXPECT_EQ(Host.Messages,
         (std::vector<RecordedMessage> { { "Disco pieno: " + (Folder / "prova.001"),
             MessageKind::WarningMessage, "Errore #61" } }));
-    EXPECT_EQ(Host.Captions.back(), "Splitta file : 1 (90 Kb)");
+    EXPECT_EQ(Host.Captions.back(), "Splitta file : 0 (90 Kb)");
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
 }
 

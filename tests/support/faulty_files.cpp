@@ -114,6 +114,7 @@ std::int64_t FaultyFiles::Room() const
 void FaultyFiles::CountWritten(std::int64_t Bytes, const std::string& Path)
 {
     m_Written += Bytes;
+    WrittenTo[Path] += Bytes;
     if (WrittenLimit && m_Written > *WrittenLimit) {
         m_Written = *WrittenLimit;
         throw MakeFailure(FailureKind::DiskFull, Path);

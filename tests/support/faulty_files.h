@@ -9,6 +9,7 @@
 #include "host/posix_files.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     std::vector<std::string> Opened;
     // Handles made and not yet gone.
     int OpenHandles = 0;
+    // Bytes that reached each written file so far, by target.
+    std::map<std::string, std::int64_t> WrittenTo;
 
     std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
     std::unique_ptr<WrittenFile> CreateBeside(

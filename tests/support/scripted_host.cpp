@@ -21,6 +21,7 @@ MessageAnswer ScriptedHost::ShowMessage(
 void ScriptedHost::SetCaption(const std::string& Text)
 {
     Captions.push_back(Text);
+    if (OnCaption) OnCaption(Text);
     Events.push_back("caption: " + Text);
 }
 

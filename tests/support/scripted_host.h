@@ -8,6 +8,7 @@
 #include "tests/support/faulty_files.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     std::deque<MessageAnswer> Answers;
     std::vector<RecordedMessage> Messages;
     std::vector<std::string> Captions;
+    // Called with each caption as it is set.
+    std::function<void(const std::string&)> OnCaption;
+    // Each progress report: bytes done, bytes in all.
+    std::vector<std::pair<std::int64_t, std::int64_t>> Progress;
     // Messages and captions as one sequence: "caption: ..." and "message: ...".
     std::vector<std::string> Events;
     // Command lines launched, in order; a launch fails when told to, or
@@ -42,6 +47,10 @@ public:
     MessageAnswer ShowMessage(
         const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
     void SetCaption(const std::string& Text) override;
+    void SetProgress(std::int64_t Done, std::int64_t Total) override
+    {
+        Progress.emplace_back(Done, Total);
+    }
     bool FileExists(const std::string& Path) override;
     void Launch(const std::string& CommandLine) override;
     FileServices& Files() override { return FileService; }
