@@ -9,8 +9,6 @@
 
 namespace fettarola {
 
-enum ExitStatus { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
-
 // Arguments without the program's name. An interruption caught by
 // CatchInterruptions ends the command, once what it wrote is removed, with
 // 128 and the signal's number. Results go to Output, messages and

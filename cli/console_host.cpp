@@ -1,5 +1,6 @@
 #include "cli/console_host.h"
 
+#include "cli/progress_line.h"
 #include "host/interruption.h"
 #include "host/launch.h"
 #include "host/posix_files.h"
@@ -60,15 +61,26 @@ void ConsoleHost::SetCaption(const std::string& Text)
 {
     if (!ShowsProgress) return;
     Caption = Text;
+    DrawWhenDue();
+}
+
+void ConsoleHost::SetProgress(std::int64_t Done, std::int64_t Total)
+{
+    if (!ShowsProgress) return;
+    if (Total > 0 && BytesTotal == 0) Started = std::chrono::steady_clock::now();
+    BytesDone = Done;
+    BytesTotal = Total;
+    DrawWhenDue();
+}
+
+void ConsoleHost::DrawWhenDue()
+{
     const auto Now = std::chrono::steady_clock::now();
     if (ProgressShown && Now - LastDrawn < ProgressInterval) return;
     LastDrawn = Now;
-    DrawProgress();
-}
-
-void ConsoleHost::DrawProgress()
-{
-    std::fprintf(Errors, "\r%s\033[K", Caption.c_str());
+    const std::chrono::duration<double> Seconds = Now - Started;
+    std::fprintf(Errors, "\r%s\033[K",
+        ProgressLine(Caption, BytesDone, BytesTotal, Seconds.count()).c_str());
     std::fflush(Errors);
     ProgressShown = true;
 }
@@ -76,8 +88,9 @@ void ConsoleHost::DrawProgress()
 void ConsoleHost::EndProgress()
 {
     if (!ProgressShown) return;
-    DrawProgress();
-    std::fputc('\n', Errors);
+    // The line goes, so that the final message stands alone.
+    std::fputs("\r\033[K", Errors);
+    std::fflush(Errors);
     ProgressShown = false;
 }
 

@@ -22,15 +22,17 @@ public:
     MessageAnswer ShowMessage(
         const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
     void SetCaption(const std::string& Text) override;
+    void SetProgress(std::int64_t Done, std::int64_t Total) override;
     bool FileExists(const std::string& Path) override;
     void Launch(const std::string& CommandLine) override;
     FileServices& Files() override { return PosixFileServices; }
 
-    // Ends the progress line, so that what follows starts on a line of its own.
+    // Clears the progress line, so that what follows stands alone.
     void EndProgress();
 
 private:
-    void DrawProgress();
+    // Draws the line at most ten times a second.
+    void DrawWhenDue();
 
     QuestionPolicy Questions;
     std::FILE* Errors;
@@ -38,6 +40,9 @@ private:
     bool ShowsProgress;
     bool ProgressShown = false;
     std::string Caption;
+    std::int64_t BytesDone = 0;
+    std::int64_t BytesTotal = 0;
+    std::chrono::steady_clock::time_point Started;
     std::chrono::steady_clock::time_point LastDrawn;
     PosixFiles PosixFileServices;
 };

@@ -2,7 +2,7 @@
 
 #include "about/frm_about.h"
 #include "engine/assemble_file.h"
-#include "engine/command_texts.h"
+#include "commands/command_texts.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
 #include "mainwindow/modulo1.h"

@@ -1,3 +1,5 @@
+#include "engine/split_file.h"
+#include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
 #include <csignal>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,20 +295,177 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
         { "taglia", "x" },
         { "split" },
         { "split", "x", "--size", "9" },
-        { "split", "x", "--size", "2097152" },
+        { "split", "x", "--size", "10KB" },
+        { "split", "x", "--size", "1048577G" },
         { "split", "x", "--size", "1e3" },
         { "split", "x", "--size" },
+        { "split", "x", "--pieces", "0" },
+        { "split", "x", "--pieces", "1000" },
+        { "split", "x", "--size", "100", "--pieces", "3" },
+        { "split", "x", "--into" },
         { "join", "x.000", "--size", "100" },
+        { "join", "x.000", "--pieces", "2" },
         { "check", "a.000", "b.000" },
+        { "check", "a.000", "--into", "altrove" },
     };
     for (const auto& Arguments : Cases) {
         CliRun Result = RunCli(Arguments);
         EXPECT_EQ(Result.Status, 2) << ::testing::PrintToString(Arguments);
         EXPECT_NE(Result.Err.find("fettarola-cli --help"), std::string::npos);
     }
-    CliRun Help = RunCli({ "--help" });
-    EXPECT_EQ(Help.Status, 0);
-    EXPECT_NE(Help.Out.find("fettarola-cli split FILE [--size KB]"), std::string::npos);
+    const CliRun Size = RunCli({ "split", "x", "--size", "1,5G" });
+    EXPECT_NE(Size.Err.find("K, M, G (potenze di 1024) o KB, MB, GB (potenze di 1000)"),
+        std::string::npos)
+        << Size.Err;
+    for (const char* Help : { "--help", "-h" }) {
+        CliRun Shown = RunCli({ Help });
+        EXPECT_EQ(Shown.Status, 0);
+        EXPECT_NE(Shown.Out.find(
+                      "fettarola-cli split FILE [--size GRANDEZZA | --pieces N] [--into CARTELLA]"),
+            std::string::npos);
+        EXPECT_NE(Shown.Out.find("pezzi di più di 1900 Kb"), std::string::npos);
+    }
+    const CliRun Version = RunCli({ "--version" });
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_EQ(Version.Out, "fettarola-cli (Fettarola) 2.0\n");
+}
+
+TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    struct Case {
+        std::vector<std::string> Options;
+        std::vector<std::int64_t> Lengths; // of the pieces
+    };
+    const Case Cases[] = {
+        { { "--size", "100K" }, { 102416, 102416, 45216 } },
+        { { "--size=150KB" }, { 150016, 100016 } },
+        { { "--pieces", "3" }, { 83355, 83355, 83338 } },
+        { { "--pieces=2" }, { 125024, 125008 } },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Options[0]);
+        std::vector<std::string> Arguments { "split", Path };
+        Arguments.insert(Arguments.end(), C.Options.begin(), C.Options.end());
+        const CliRun Split = RunCli(Arguments);
+        EXPECT_EQ(Split.Status, 0) << Split.Err;
+        for (std::size_t Number = 0; Number < C.Lengths.size(); ++Number) {
+            const std::string Piece = Folder / ("prova.00" + std::to_string(Number));
+            EXPECT_EQ(SizeOf(Piece), C.Lengths[Number]) << Piece;
+            ::unlink(Piece.c_str());
+        }
+        EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+    }
+    const CliRun TooMany = RunCli({ "split", Path, "--pieces", "30" });
+    EXPECT_EQ(TooMany.Status, 1);
+    EXPECT_EQ(TooMany.Err,
+        "fettarola-cli: il file è troppo piccolo per 30 pezzi: ogni pezzo contiene almeno "
+        "10240 byte\n");
+}
+
+// 999 pieces is as far as three digits count: a file of exactly 999 pieces'
+// worth is refused, one byte less is cut into 999 pieces.
+TEST_F(CliTest, NoMoreThan999Pieces)
+{
+    const std::string Path = Folder.Write("dati.bin", "");
+    ASSERT_EQ(::truncate(Path.c_str(), 999 * 10240), 0);
+    const CliRun Refused = RunCli({ "split", Path, "--size", "10K" });
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_NE(Refused.Err.find("servirebbero più di 999 pezzi"), std::string::npos);
+    ASSERT_EQ(::truncate(Path.c_str(), 999 * 10240 - 1), 0);
+    EXPECT_EQ(RunCli({ "split", Path, "--size", "10K" }).Status, 0);
+    EXPECT_EQ(SizeOf(Folder / "dati.998"), 10240 - 1 + 16);
+    EXPECT_EQ(SizeOf(Folder / "dati.999"), 16); // the header-only piece: 1 to 15 bytes short
+}
+
+TEST_F(CliTest, PiecesAndTheJoinedFileGoWhereTheUserWants)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    TempFolder Pieces;
+    TempFolder Joined;
+    ASSERT_EQ(RunCli({ "split", Path, "--size", "100", "--into", Pieces.path() }).Status, 0);
+    EXPECT_EQ(Pieces.Names(), (std::vector<std::string> { "prova.000", "prova.001", "prova.002" }));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+    const CliRun Join = RunCli({ "join", Pieces / "prova.000", "--yes", "--into", Joined.path() });
+    EXPECT_EQ(Join.Status, 0) << Join.Err;
+    EXPECT_TRUE(ReadAll(Joined / "prova.zip") == Source);
+
+    // In the folder asked for, a name that is a link to a piece is refused,
+    // and the piece is untouched.
+    TempFolder Linked;
+    ASSERT_EQ(::link((Pieces / "prova.001").c_str(), (Linked / "prova.zip").c_str()), 0);
+    const CliRun Refused
+        = RunCli({ "join", Pieces / "prova.000", "--yes", "--into", Linked.path() });
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_NE(Refused.Err.find("Nome file non valido: Il file ricomposto prenderebbe il posto"),
+        std::string::npos)
+        << Refused.Err;
+    EXPECT_EQ(SizeOf(Pieces / "prova.001"), 102416);
+    // And a piece's name there that is a link to the source.
+    TempFolder ToSource;
+    ASSERT_EQ(::symlink(Path.c_str(), (ToSource / "prova.002").c_str()), 0);
+    EXPECT_EQ(RunCli({ "split", Path, "--size", "100", "--into", ToSource.path() }).Status, 1);
+    EXPECT_TRUE(ReadAll(Path) == Source);
+}
+
+// A piece of 4 GiB - 1 bytes, the largest FAT32 takes, and a source past
+// 4 GiB: the split (through the engine, which takes a size in bytes), then
+// check and join through the companion. The source is sparse; the pieces and
+// the joined file are not: the test needs about 9 GB of free disk in TMPDIR.
+TEST_F(CliTest, ASourceOfMoreThanFourGibibytesNeedsAbout9GBOfDisk)
+{
+    struct statvfs Disk;
+    ASSERT_EQ(::statvfs(Folder.path().c_str(), &Disk), 0);
+    if (std::int64_t(Disk.f_bavail) * std::int64_t(Disk.f_frsize) < 9500000000)
+        GTEST_SKIP() << "needs about 9 GB of free disk in " << Folder.path();
+
+    const std::int64_t Length = (std::int64_t(1) << 32) + 3 * 1024 * 1024;
+    const std::string Path = Folder.Write("disco.img", "");
+    ASSERT_EQ(::truncate(Path.c_str(), Length), 0);
+    // A few bytes either side of 2 GiB and 4 GiB and of the cut between the
+    // pieces; the rest reads as zeros.
+    const std::int64_t PieceSize = (std::int64_t(1) << 32) - 1 - 16;
+    const std::vector<std::int64_t> Offsets { 0, 12345, (std::int64_t(1) << 31) - 1,
+        std::int64_t(1) << 31, PieceSize - 1, PieceSize, (std::int64_t(1) << 32) - 1,
+        std::int64_t(1) << 32, Length - 1 };
+    std::vector<char> Written;
+    {
+        const int Descriptor = ::open(Path.c_str(), O_WRONLY);
+        ASSERT_GE(Descriptor, 0);
+        for (std::size_t At = 0; At < Offsets.size(); ++At) {
+            Written.push_back(char(0x5A ^ (At * 37)));
+            ASSERT_EQ(::pwrite(Descriptor, &Written.back(), 1, Offsets[At]), 1);
+        }
+        ::close(Descriptor);
+    }
+    ScriptedHost Host;
+    ASSERT_TRUE(SplitFileInto(Host, Path, PieceSize, {}));
+    EXPECT_EQ(SizeOf(Folder / "disco.000"), (std::int64_t(1) << 32) - 1);
+    EXPECT_EQ(SizeOf(Folder / "disco.001"), Length - PieceSize + 16);
+
+    const CliRun Check = RunCli({ "check", Folder / "disco.000" });
+    EXPECT_EQ(Check.Status, 0) << Check.Out << Check.Err;
+    EXPECT_NE(Check.Out.find("(4294967295 byte): ok"), std::string::npos) << Check.Out;
+    TempFolder Joined;
+    const CliRun Join = RunCli({ "join", Folder / "disco.000", "--yes", "--into", Joined.path() });
+    ASSERT_EQ(Join.Status, 0) << Join.Err;
+    const std::string Output = Joined / "disco.img";
+    EXPECT_EQ(SizeOf(Output), Length);
+    const int Descriptor = ::open(Output.c_str(), O_RDONLY);
+    ASSERT_GE(Descriptor, 0);
+    for (std::size_t At = 0; At < Offsets.size(); ++At) {
+        char Byte = 0;
+        ASSERT_EQ(::pread(Descriptor, &Byte, 1, Offsets[At]), 1);
+        EXPECT_EQ(Byte, Written[At]) << "at " << Offsets[At];
+    }
+    for (const std::int64_t Zero : { std::int64_t(1), (std::int64_t(1) << 31) + 1, Length - 2 }) {
+        char Byte = 1;
+        ASSERT_EQ(::pread(Descriptor, &Byte, 1, Zero), 1);
+        EXPECT_EQ(Byte, 0) << "at " << Zero;
+    }
+    ::close(Descriptor);
 }
 
 } // namespace

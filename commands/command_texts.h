@@ -18,8 +18,14 @@ inline constexpr std::string_view ChooserFilter
 inline constexpr std::string_view ChooserTitle = "Seleziona un file";
 inline constexpr std::string_view InvalidSize
     = "Scegli la grandezza dall'elenco, oppure scrivila come nell'elenco: un numero intero di "
-      "kilobyte da 10 a 2097151, per esempio \"700 Kb\".";
+      "kilobyte da 10 in su, per esempio \"700 Kb\", o con un'unità: K, M, G (potenze di 1024) "
+      "o KB, MB, GB (potenze di 1000), per esempio \"700M\" o \"650MB\".";
 inline constexpr std::string_view InvalidSizeTitle = "Grandezza non valida";
+// What a size may look like, for the command line's usage errors.
+inline constexpr std::string_view AcceptedSizes
+    = "un numero di kilobyte (1 Kb = 1024 byte), oppure con un'unità: K, M, G (potenze di "
+      "1024) o KB, MB, GB (potenze di 1000), per esempio 700M, 4G, 650MB; almeno 10240 byte "
+      "per pezzo";
 
 inline constexpr std::string_view SplitDoneButton
     = "Operazione completata correttamente. Il file è stato suddiviso";

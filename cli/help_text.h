@@ -1,0 +1,38 @@
+#pragma once
+
+// What fettarola-cli --help and --version print.
+
+namespace fettarola {
+
+inline constexpr const char* VersionText = "fettarola-cli (Fettarola) " FETTAROLA_VERSION "\n";
+
+inline constexpr const char* HelpText
+    = "Uso:\n"
+      "  fettarola-cli split FILE [--size GRANDEZZA | --pieces N] [--into CARTELLA]\n"
+      "      Suddivide FILE in pezzi numerati, con nomi che terminano con 000, 001, ...\n"
+      "      GRANDEZZA: i dati di ciascun pezzo. Un numero semplice è in kilobyte\n"
+      "      (1 Kb = 1024 byte); con un'unità, K, M, G sono potenze di 1024 e KB, MB, GB\n"
+      "      potenze di 1000 (700M, 4G, 650MB, 1900K). Almeno 10240 byte; se manca,\n"
+      "      1900 Kb. Le grandezze abituali vanno da 100 a 1900 Kb, a passi di 100.\n"
+      "      Una serie ha al massimo 999 pezzi. Le serie con pezzi di più di 1900 Kb\n"
+      "      si ricompongono solo con programmi che gestiscono grandezze simili.\n"
+      "      --pieces N: N pezzi (da 1 a 999) della stessa grandezza, l'ultimo più corto.\n"
+      "      --into CARTELLA: i pezzi vanno in CARTELLA invece che accanto al file.\n"
+      "  fettarola-cli join PRIMO_PEZZO [--yes] [--into CARTELLA]\n"
+      "      Ricompone il file dal primo pezzo, quello che termina con 000.\n"
+      "      Senza --yes la conferma è chiesta sul terminale; senza terminale la risposta\n"
+      "      è No. --into CARTELLA: il file ricomposto va in CARTELLA.\n"
+      "  fettarola-cli check PRIMO_PEZZO\n"
+      "      Legge le intestazioni dei pezzi senza scrivere nulla e dice, pezzo per pezzo,\n"
+      "      che cosa troverebbe l'unione.\n"
+      "  fettarola-cli -h, --help\n"
+      "      Mostra questo aiuto.\n"
+      "  fettarola-cli --version\n"
+      "      Mostra la versione.\n"
+      "\n"
+      "Stato di uscita: 0 se riesce, 1 se rifiutato o fallito, 2 per un errore d'uso,\n"
+      "130 o 143 se interrotto (SIGINT o SIGTERM): i file già scritti sono rimossi.\n"
+      "I messaggi vanno sullo standard error; l'avanzamento vi compare solo se è un\n"
+      "terminale.\n";
+
+} // namespace fettarola

@@ -1,0 +1,32 @@
+#include "commands/commands.h"
+
+#include "commands/command_texts.h"
+#include "engine/piece_header.h"
+
+namespace fettarola {
+
+CommandResult SplitCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
+    std::int64_t PieceSize, Entry From, const std::string& Folder)
+{
+    const bool Done = Engine.SplitFile(Host, Filename, PieceSize, Folder);
+    const std::string_view Success
+        = From == Entry::Button ? texts::SplitDoneButton : texts::SplitDoneMenu;
+    return { Done, std::string(Done ? Success : texts::SplitFailed) };
+}
+
+CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
+    Entry From, const std::string& Folder)
+{
+    if (!EndsInFirstPiece(Filename)) {
+        Host.ShowMessage(
+            std::string(From == Entry::Menu ? texts::WrongNameMenu : texts::WrongNameButton),
+            MessageKind::WarningMessage, std::string(texts::WrongNameTitle));
+        return {};
+    }
+    const bool Done = Engine.AssembleFile(Host, Filename, Folder);
+    const std::string_view Success
+        = From == Entry::Button ? texts::JoinDoneButton : texts::JoinDoneMenu;
+    return { Done, std::string(Done ? Success : texts::JoinFailed) };
+}
+
+} // namespace fettarola

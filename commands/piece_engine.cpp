@@ -1,0 +1,20 @@
+#include "commands/piece_engine.h"
+
+#include "engine/assemble_file.h"
+#include "engine/split_file.h"
+
+namespace fettarola {
+
+bool PieceEngine::SplitFile(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
+    const std::string& Folder)
+{
+    return SplitFileInto(Host, Filename, PieceSize, Folder);
+}
+
+bool PieceEngine::AssembleFile(
+    HostServices& Host, const std::string& Filename, const std::string& Folder)
+{
+    return AssembleFileInto(Host, Filename, Folder);
+}
+
+} // namespace fettarola

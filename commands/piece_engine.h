@@ -1,0 +1,24 @@
+#pragma once
+
+// The splitter and the joiner as the commands call them; tests put a
+// recording one in their place.
+
+#include "host/host_services.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fettarola {
+
+class PieceEngine {
+public:
+    virtual ~PieceEngine() = default;
+    // PieceSize data bytes a piece; Folder empty: beside the source.
+    virtual bool SplitFile(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
+        const std::string& Folder = {});
+    // Folder empty: beside the pieces.
+    virtual bool AssembleFile(
+        HostServices& Host, const std::string& Filename, const std::string& Folder = {});
+};
+
+} // namespace fettarola
