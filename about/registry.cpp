@@ -225,7 +225,7 @@ bool ParseRegistryText(const std::string& Raw, Hive& Keys)
 }
 
 Registry::Registry(std::string Path)
-    : Path(std::move(Path))
+    : m_Path(std::move(Path))
 {
 }
 
@@ -236,22 +236,22 @@ long Registry::RegOpenKeyEx(
     if (Root != HKEY_LOCAL_MACHINE) return ERROR_INVALID_HANDLE;
     std::string Text;
     Hive Keys;
-    if (!ReadWholeFile(Path, Text) || !ParseRegistryText(Text, Keys)) return ERROR_FILE_NOT_FOUND;
+    if (!ReadWholeFile(m_Path, Text) || !ParseRegistryText(Text, Keys)) return ERROR_FILE_NOT_FOUND;
     const auto Found = Keys.find(Upper(SubKey));
     if (Found == Keys.end()) return ERROR_FILE_NOT_FOUND;
-    if ((Access & KEY_WRITE_RIGHTS) != 0 && !Writable(Path)) return ERROR_ACCESS_DENIED;
-    Result = NextHandle++;
-    Opened[Result] = Found->second;
+    if ((Access & KEY_WRITE_RIGHTS) != 0 && !Writable(m_Path)) return ERROR_ACCESS_DENIED;
+    Result = m_NextHandle++;
+    m_Opened[Result] = Found->second;
     return ERROR_SUCCESS;
 }
 
 long Registry::RegQueryValueEx(Key Open, const std::string& ValueName, std::uint32_t*,
     std::uint32_t& Type, std::uint8_t* Data, std::uint32_t& Size)
 {
-    const auto Key = Opened.find(Open);
-    if (Key == Opened.end()) return ERROR_INVALID_HANDLE;
-    const auto Found = Key->second.find(Upper(ValueName));
-    if (Found == Key->second.end()) return ERROR_FILE_NOT_FOUND;
+    const auto OpenedKey = m_Opened.find(Open);
+    if (OpenedKey == m_Opened.end()) return ERROR_INVALID_HANDLE;
+    const auto Found = OpenedKey->second.find(Upper(ValueName));
+    if (Found == OpenedKey->second.end()) return ERROR_FILE_NOT_FOUND;
     const Value& Stored = Found->second;
     Type = Stored.Type;
     if (Stored.Data.size() > Size) {
@@ -265,7 +265,7 @@ long Registry::RegQueryValueEx(Key Open, const std::string& ValueName, std::uint
 
 long Registry::RegCloseKey(Key Open)
 {
-    return Opened.erase(Open) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return m_Opened.erase(Open) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 } // namespace fettarola::registry

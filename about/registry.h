@@ -62,12 +62,12 @@ public:
     long RegCloseKey(Key Open);
 
     // Keys open now: zero once every way out has closed them.
-    std::size_t OpenKeys() const { return Opened.size(); }
+    std::size_t OpenKeys() const { return m_Opened.size(); }
 
 private:
-    std::string Path;
-    std::map<Key, std::map<std::string, Value>> Opened;
-    Key NextHandle = 0x100;
+    std::string m_Path;
+    std::map<Key, std::map<std::string, Value>> m_Opened;
+    Key m_NextHandle = 0x100;
 };
 
 } // namespace fettarola::registry

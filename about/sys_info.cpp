@@ -14,17 +14,17 @@ constexpr std::uint32_t DataBufferSize = 1024;
 class OpenKey {
 public:
     explicit OpenKey(registry::Registry& Registry)
-        : Registry(Registry)
+        : m_Registry(Registry)
     {
     }
     ~OpenKey()
     {
-        if (Handle != 0) Registry.RegCloseKey(Handle);
+        if (Handle != 0) m_Registry.RegCloseKey(Handle);
     }
     registry::Key Handle = 0;
 
 private:
-    registry::Registry& Registry;
+    registry::Registry& m_Registry;
 };
 
 // Single quotes keep a path whole through the launch's word splitting.

@@ -16,7 +16,7 @@ rounds=${ROUNDS:-9}
 work=${BENCH_DIR:-/var/tmp/fettarola-bench}
 build=${FETTAROLA_BUILD_DIR:-$top/build}
 
-"$top/scripts/build.sh" >/dev/null
+FETTAROLA_CMAKE_OPTIONS="-DFETTAROLA_BENCH=ON" "$top/scripts/build.sh" >/dev/null
 cli="$build/fettarola-cli"
 [ -x /usr/bin/time ] || { echo "bench needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
 

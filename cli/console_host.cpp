@@ -26,10 +26,10 @@ bool SaysYes(std::string Answer)
 } // namespace
 
 ConsoleHost::ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input)
-    : Questions(Questions)
-    , Errors(Errors)
-    , Input(Input)
-    , ShowsProgress(::isatty(::fileno(Errors)) == 1)
+    : m_Questions(Questions)
+    , m_Errors(Errors)
+    , m_Input(Input)
+    , m_ShowsProgress(::isatty(::fileno(Errors)) == 1)
 {
 }
 
@@ -41,15 +41,15 @@ MessageAnswer ConsoleHost::ShowMessage(
     EndProgress();
     const std::string& Shown = Title.empty() ? std::string(ApplicationTitle) : Title;
     if (Kind != MessageKind::ConfirmQuestion) {
-        std::fprintf(Errors, "%s: %s\n", Shown.c_str(), Text.c_str());
+        std::fprintf(m_Errors, "%s: %s\n", Shown.c_str(), Text.c_str());
         return MessageAnswer::Ok;
     }
-    if (Questions == QuestionPolicy::AnswerYes) return MessageAnswer::Yes;
-    if (Input == nullptr || ::isatty(::fileno(Input)) != 1) return MessageAnswer::No;
-    std::fprintf(Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
-    std::fflush(Errors);
+    if (m_Questions == QuestionPolicy::AnswerYes) return MessageAnswer::Yes;
+    if (m_Input == nullptr || ::isatty(::fileno(m_Input)) != 1) return MessageAnswer::No;
+    std::fprintf(m_Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
+    std::fflush(m_Errors);
     char Line[64];
-    if (std::fgets(Line, sizeof Line, Input) == nullptr) {
+    if (std::fgets(Line, sizeof Line, m_Input) == nullptr) {
         // Ctrl-C at the question ends the command, as it would anywhere else.
         ThrowIfInterrupted();
         return MessageAnswer::No;
@@ -59,39 +59,39 @@ MessageAnswer ConsoleHost::ShowMessage(
 
 void ConsoleHost::SetCaption(const std::string& Text)
 {
-    if (!ShowsProgress) return;
-    Caption = Text;
+    if (!m_ShowsProgress) return;
+    m_Caption = Text;
     DrawWhenDue();
 }
 
 void ConsoleHost::SetProgress(std::int64_t Done, std::int64_t Total)
 {
-    if (!ShowsProgress) return;
-    if (Total > 0 && BytesTotal == 0) Started = std::chrono::steady_clock::now();
-    BytesDone = Done;
-    BytesTotal = Total;
+    if (!m_ShowsProgress) return;
+    if (Total > 0 && m_BytesTotal == 0) m_Started = std::chrono::steady_clock::now();
+    m_BytesDone = Done;
+    m_BytesTotal = Total;
     DrawWhenDue();
 }
 
 void ConsoleHost::DrawWhenDue()
 {
     const auto Now = std::chrono::steady_clock::now();
-    if (ProgressShown && Now - LastDrawn < ProgressInterval) return;
-    LastDrawn = Now;
-    const std::chrono::duration<double> Seconds = Now - Started;
-    std::fprintf(Errors, "\r%s\033[K",
-        ProgressLine(Caption, BytesDone, BytesTotal, Seconds.count()).c_str());
-    std::fflush(Errors);
-    ProgressShown = true;
+    if (m_ProgressShown && Now - m_LastDrawn < ProgressInterval) return;
+    m_LastDrawn = Now;
+    const std::chrono::duration<double> Seconds = Now - m_Started;
+    std::fprintf(m_Errors, "\r%s\033[K",
+        ProgressLine(m_Caption, m_BytesDone, m_BytesTotal, Seconds.count()).c_str());
+    std::fflush(m_Errors);
+    m_ProgressShown = true;
 }
 
 void ConsoleHost::EndProgress()
 {
-    if (!ProgressShown) return;
+    if (!m_ProgressShown) return;
     // The line goes, so that the final message stands alone.
-    std::fputs("\r\033[K", Errors);
-    std::fflush(Errors);
-    ProgressShown = false;
+    std::fputs("\r\033[K", m_Errors);
+    std::fflush(m_Errors);
+    m_ProgressShown = false;
 }
 
 bool ConsoleHost::FileExists(const std::string& Path) { return IsRegularFile(Path); }

@@ -25,7 +25,7 @@ public:
     void SetProgress(std::int64_t Done, std::int64_t Total) override;
     bool FileExists(const std::string& Path) override;
     void Launch(const std::string& CommandLine) override;
-    FileServices& Files() override { return PosixFileServices; }
+    FileServices& Files() override { return m_PosixFileServices; }
 
     // Clears the progress line, so that what follows stands alone.
     void EndProgress();
@@ -34,17 +34,17 @@ private:
     // Draws the line at most ten times a second.
     void DrawWhenDue();
 
-    QuestionPolicy Questions;
-    std::FILE* Errors;
-    std::FILE* Input;
-    bool ShowsProgress;
-    bool ProgressShown = false;
-    std::string Caption;
-    std::int64_t BytesDone = 0;
-    std::int64_t BytesTotal = 0;
-    std::chrono::steady_clock::time_point Started;
-    std::chrono::steady_clock::time_point LastDrawn;
-    PosixFiles PosixFileServices;
+    QuestionPolicy m_Questions;
+    std::FILE* m_Errors;
+    std::FILE* m_Input;
+    bool m_ShowsProgress;
+    bool m_ProgressShown = false;
+    std::string m_Caption;
+    std::int64_t m_BytesDone = 0;
+    std::int64_t m_BytesTotal = 0;
+    std::chrono::steady_clock::time_point m_Started;
+    std::chrono::steady_clock::time_point m_LastDrawn;
+    PosixFiles m_PosixFileServices;
 };
 
 } // namespace fettarola

@@ -23,7 +23,7 @@ public:
     // SourceLength > PieceSize >= BlockSize.
     SplitCursor(std::int64_t SourceLength, std::int64_t PieceSize);
 
-    bool AtEnd() const { return Position == SourceLength; }
+    bool AtEnd() const { return m_Position == m_SourceLength; }
     // The next block.
     SplitStep Next();
     // How many piece files the whole split writes, the header-only ones
@@ -31,11 +31,11 @@ public:
     int PieceFiles() const;
 
 private:
-    std::int64_t SourceLength;
-    std::int64_t PieceSize;
-    std::int64_t Position = 0;
-    std::int64_t Fill = 16;
-    int PieceNumber = 0;
+    std::int64_t m_SourceLength;
+    std::int64_t m_PieceSize;
+    std::int64_t m_Position = 0;
+    std::int64_t m_Fill = 16; // the header's bytes
+    int m_PieceNumber = 0;
 };
 
 } // namespace fettarola

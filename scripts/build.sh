@@ -3,5 +3,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FETTAROLA_BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# FETTAROLA_CMAKE_OPTIONS: more -D options, e.g. -DFETTAROLA_BENCH=ON.
+# shellcheck disable=SC2086
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  ${FETTAROLA_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build"

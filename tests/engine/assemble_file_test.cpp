@@ -295,14 +295,14 @@ TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
 TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
 {
     TempFolder Other;
-    const std::string Source = PatternBytes(204790);
-    const std::string Path = Other.Write("dati.bin", Source);
+    const std::string Original = PatternBytes(204790);
+    const std::string Path = Other.Write("dati.bin", Original);
     ScriptedHost Splitter;
     ASSERT_TRUE(SplitFile(Splitter, Path, 100));
     ASSERT_EQ(SizeOf(Other / "dati.002"), 16);
     ASSERT_EQ(::unlink(Path.c_str()), 0);
     ASSERT_TRUE(AssembleFile(Host, Other / "dati.000"));
-    EXPECT_TRUE(ReadAll(Path) == Source);
+    EXPECT_TRUE(ReadAll(Path) == Original);
     EXPECT_EQ(std::count(Host.FileService.Opened.begin(), Host.FileService.Opened.end(),
                   Other / "dati.002"),
         0);

@@ -1,13 +1,18 @@
 #include "tests/support/memory_files.h"
 
 #include "host/failures.h"
-#include "host/posix_files.h"
 
 #include <algorithm>
 
 namespace fettarola::testing {
 
 namespace {
+
+std::string FolderOf(const std::string& Path)
+{
+    const auto Slash = Path.rfind('/');
+    return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
+}
 
 class MemoryReadFile final : public ReadFile {
 public:
