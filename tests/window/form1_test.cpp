@@ -197,6 +197,10 @@ void Form1Test::commands_data()
     QTest::newRow("browse button cancelled over another name: empties the box")
         << QStringLiteral("$D/prova.zip") << Command::Browse << QStringList { Cancel }
         << QList<bool> {} << QStringList { "chooser" } << QStringList {} << QString();
+    const QString LongPath = QStringLiteral("$D/") + QString(300, u'a') + QStringLiteral(".zip");
+    QTest::newRow("browse button, a path of over 255 bytes: taken whole")
+        << QString() << Command::Browse << QStringList { LongPath } << QList<bool> {}
+        << QStringList { "chooser" } << QStringList {} << LongPath;
     QTest::newRow("menu Seleziona File: a first piece only fills the box")
         << QString() << Command::MenuSelect << QStringList { First } << QList<bool> {}
         << QStringList { "chooser" } << QStringList {} << First;
