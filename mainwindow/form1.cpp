@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -131,6 +132,7 @@ void Form1::createControls()
     for (QPushButton* Button : { Command1, Command2, Command3 }) {
         Button->setAutoDefault(false);
         Button->setDefault(false);
+        Button->installEventFilter(this);
     }
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
@@ -226,6 +228,21 @@ void Form1::closeEvent(QCloseEvent* Event)
         return;
     }
     Event->accept();
+}
+
+bool Form1::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // Enter presses the button that has the focus, as Space does, though
+    // no button is the default one.
+    if (Event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(Watched)) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+        if (Enter && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!Key->isAutoRepeat()) static_cast<QPushButton*>(Watched)->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 std::string Form1::BoxText() const { return QFile::encodeName(Text1->text()).toStdString(); }

@@ -96,6 +96,8 @@ private slots:
     void commands();
     void typedSizes_data();
     void typedSizes();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void closeWaitsForTheRunningCommand();
 };
 
@@ -312,6 +314,42 @@ void Form1Test::typedSizes()
         QCOMPARE(B.Host.Messages.size(), std::size_t(1));
         QCOMPARE(B.Host.Messages[0].Title, std::string("Grandezza non valida"));
     }
+}
+
+void Form1Test::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("events");
+    const QStringList Split { "message: Operazione completata correttamente. Il file è stato "
+                              "suddiviso" };
+    QTest::newRow("Enter on Suddividi splits") << "Command2" << int(Qt::Key_Return) << Split;
+    QTest::newRow("keypad Enter on Suddividi splits") << "Command2" << int(Qt::Key_Enter) << Split;
+    QTest::newRow("Enter on CERCA browses")
+        << "Command1" << int(Qt::Key_Return) << QStringList { "chooser" };
+    QTest::newRow("Enter on Unisci joins")
+        << "Command3" << int(Qt::Key_Return)
+        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi "
+                         "selezionare il primo dei file, quello che termina con .000." };
+    QTest::newRow("Enter in the name box: no default button")
+        << "Text1" << int(Qt::Key_Return) << QStringList {};
+    QTest::newRow("Enter in the size list: no default button")
+        << "Combo1" << int(Qt::Key_Return) << QStringList {};
+}
+
+void Form1Test::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QStringList, events);
+    Bench B;
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/big.bin")));
+    B.Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&B.Form));
+    auto* Control = B.Form.findChild<QWidget*>(control);
+    Control->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(ToList(B.Host.Events), events);
 }
 
 void Form1Test::closeWaitsForTheRunningCommand()
