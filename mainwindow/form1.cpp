@@ -12,11 +12,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace fettarola {
@@ -55,6 +57,21 @@ std::optional<std::int32_t> ParseTypedSize(const QString& Typed)
     }
     if (Value < SmallestTypedSize || Value > LargestTypedSize) return std::nullopt;
     return Value;
+}
+
+// The first local file among dropped URLs, as the bytes of its path: the
+// URL's percent-encoded path is decoded straight to bytes, so a name that
+// is not UTF-8 comes through unchanged.
+std::optional<std::string> DroppedFile(const QMimeData* Data)
+{
+    if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
+    for (const QUrl& Url : Data->urls()) {
+        if (!Url.isLocalFile() || !(Url.host().isEmpty() || Url.host() == u"localhost")) continue;
+        const QByteArray Path
+            = QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1());
+        if (!Path.isEmpty()) return Path.toStdString();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -134,6 +151,12 @@ void Form1::createControls()
         Button->setDefault(false);
         Button->installEventFilter(this);
     }
+    // A file dropped anywhere on the window, the boxes included, goes to
+    // the name box as a path; the boxes still take dropped text.
+    setAcceptDrops(true);
+    Text1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
+
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
@@ -230,8 +253,27 @@ void Form1::closeEvent(QCloseEvent* Event)
     Event->accept();
 }
 
+void Form1::ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
+
+bool Form1::TakeFileDrop(QEvent* Event)
+{
+    const bool Drag = Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove;
+    if (!Drag && Event->type() != QEvent::Drop) return false;
+    auto* Drop = static_cast<QDropEvent*>(Event);
+    const auto Path = DroppedFile(Drop->mimeData());
+    if (!Path) return false;
+    if (!Drag) SetBoxText(*Path);
+    Drop->acceptProposedAction();
+    return true;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* Event) { TakeFileDrop(Event); }
+void Form1::dragMoveEvent(QDragMoveEvent* Event) { TakeFileDrop(Event); }
+void Form1::dropEvent(QDropEvent* Event) { TakeFileDrop(Event); }
+
 bool Form1::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if ((Watched == Text1 || Watched == Combo1->lineEdit()) && TakeFileDrop(Event)) return true;
     // Enter presses the button that has the focus, as Space does, though
     // no button is the default one.
     if (Event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(Watched)) {

@@ -41,6 +41,9 @@ public:
         std::string RegistryFile = DefaultRegistryFile);
     // Shows the window centred on the screen, the focus in the name box.
     void ShowCentred();
+    // Puts a file the program was given, on its command line or dropped on
+    // the window, in the name box; nothing else runs.
+    void ShowGivenFile(const std::string& Path);
 
     bool CheckForFile();
     void Command1_Click();
@@ -72,6 +75,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     enum class Entry { Button, Menu };
@@ -83,6 +89,8 @@ private:
     // Runs a command to its end; a close asked for meanwhile waits for it.
     template <typename Command> void RunCommand(Command&& Body);
     std::optional<std::int32_t> ChosenFileSize();
+    // Takes a drag that brings a local file; false leaves it to the control.
+    bool TakeFileDrop(QEvent* Event);
     std::string BoxText() const;
     void SetBoxText(const std::string& Text);
 

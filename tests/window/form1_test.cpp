@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
@@ -98,6 +99,8 @@ private slots:
     void typedSizes();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void takesAGivenFile_data();
+    void takesAGivenFile();
     void closeWaitsForTheRunningCommand();
 };
 
@@ -350,6 +353,70 @@ void Form1Test::enterPressesTheFocusedButton()
     Control->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(ToList(B.Host.Events), events);
+}
+
+void Form1Test::takesAGivenFile_data()
+{
+    // Where the file comes from: "argument" for the command line, else the
+    // control it is dropped on, as URLs.
+    QTest::addColumn<QString>("onto");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QString>("boxAfter");
+    QTest::newRow("on the command line")
+        << "argument" << QStringList { "$D/prova.000" } << QStringLiteral("$D/prova.000");
+    QTest::newRow("dropped on the name box: a path, not a URL")
+        << "Text1" << QStringList { "file://$D/prova%20uno.zip" }
+        << QStringLiteral("$D/prova uno.zip");
+    QTest::newRow("dropped on the size list: still the name box")
+        << "Combo1" << QStringList { "file://$D/prova.zip" } << QStringLiteral("$D/prova.zip");
+    QTest::newRow("dropped on a frame of the window")
+        << "Frame3" << QStringList { "file://$D/prova.zip" } << QStringLiteral("$D/prova.zip");
+    QTest::newRow("two dropped: the first local one")
+        << "Command2"
+        << QStringList { "https://www.example.org/a.zip", "file://$D/b.zip", "file://$D/c.zip" }
+        << QStringLiteral("$D/b.zip");
+    QTest::newRow("a web address dropped: the box keeps its text")
+        << "Frame3" << QStringList { "https://www.example.org/a.zip" } << QStringLiteral("prima");
+}
+
+void Form1Test::takesAGivenFile()
+{
+    QFETCH(QString, onto);
+    QFETCH(QStringList, given);
+    QFETCH(QString, boxAfter);
+    Bench B;
+    B.Form.Text1->setText(QStringLiteral("prima"));
+    if (onto == u"argument") {
+        B.Form.ShowGivenFile(QFile::encodeName(B.In(given.at(0))).toStdString());
+    } else {
+        B.Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&B.Form));
+        QList<QUrl> Urls;
+        for (const QString& Url : given)
+            Urls << QUrl(B.In(Url));
+        // A file manager offers the URLs as text too, which a text box
+        // would take as it stands.
+        QMimeData Data;
+        Data.setUrls(Urls);
+        Data.setText(B.In(given.join(u'\n')));
+        // Through the window, as a file manager's drop arrives: the window
+        // finds the control under the point.
+        auto* Control = B.Form.findChild<QWidget*>(onto);
+        // A frame's corner, clear of the controls in it.
+        const QPoint Inside = qobject_cast<QGroupBox*>(Control)
+            ? Control->rect().bottomRight() - QPoint(2, 2)
+            : Control->rect().center();
+        const QPoint At = Control->mapTo(&B.Form, Inside);
+        QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(B.Form.windowHandle(), &Enter);
+        QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(B.Form.windowHandle(), &Drop);
+    }
+    QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
+    QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 Kb"));
+    // Only the box changes: no command runs.
+    QVERIFY(B.Host.Events.empty());
+    QVERIFY(B.Engine.Calls.empty());
 }
 
 void Form1Test::closeWaitsForTheRunningCommand()
