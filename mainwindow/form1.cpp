@@ -5,6 +5,7 @@
 #include "engine/command_texts.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
+#include "mainwindow/close_requests.h"
 #include "mainwindow/modulo1.h"
 #include "mainwindow/twips.h"
 #include "resources/fettarola.xpm"
@@ -102,7 +103,10 @@ Form1::Form1(
     createMenus();
     placeControls();
     Form_Load();
+    CloseRequests = WatchCloseRequests(*this, [this] { return HoldCloseRequest(); });
 }
+
+Form1::~Form1() = default;
 
 void Form1::createControls()
 {
@@ -239,6 +243,16 @@ template <typename Command> void Form1::RunCommand(Command&& Body)
         CloseWaiting = false;
         close();
     }
+}
+
+bool Form1::HoldCloseRequest()
+{
+    // The window manager's close is taken as user input and waits, during
+    // the command, until a message box of the command opens; Qt then drops
+    // it, for the window is blocked by the box.
+    if (!Busy) return false;
+    CloseWaiting = true;
+    return true;
 }
 
 void Form1::closeEvent(QCloseEvent* Event)

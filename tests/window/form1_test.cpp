@@ -1,4 +1,5 @@
 #include "engine/split_file.h"
+#include "mainwindow/close_requests.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/twips.h"
 #include "tests/support/scripted_host.h"
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
+#include <xcb/xproto.h>
 
 using namespace fettarola;
 using namespace fettarola::testing;
@@ -34,6 +36,23 @@ QStringList ToList(const std::vector<std::string>& Items, bool WithCaptions = fa
         if (WithCaptions || !Item.starts_with("caption: ")) Result << QString::fromStdString(Item);
     }
     return Result;
+}
+
+// The window manager's close of Window, a WM_DELETE_WINDOW message, as the
+// X11 event filters see it; true when a filter took it.
+constexpr std::uint32_t ProtocolsAtom = 301;
+constexpr std::uint32_t DeleteAtom = 302;
+bool AskToClose(QWidget& Window)
+{
+    xcb_client_message_event_t Close {};
+    Close.response_type = XCB_CLIENT_MESSAGE;
+    Close.format = 32;
+    Close.window = std::uint32_t(Window.winId());
+    Close.type = ProtocolsAtom;
+    Close.data.data32[0] = DeleteAtom;
+    qintptr Result = 0;
+    return QAbstractEventDispatcher::instance()->filterNativeEvent(
+        "xcb_generic_event_t", &Close, &Result);
 }
 
 // The window with its scripted host, over a folder that holds prova.zip
@@ -102,6 +121,8 @@ private slots:
     void takesAGivenFile_data();
     void takesAGivenFile();
     void closeWaitsForTheRunningCommand();
+    void windowManagersCloseDuringACommand_data();
+    void windowManagersCloseDuringACommand();
 };
 
 void Form1Test::startsEmptyWith1900KbSelected()
@@ -448,6 +469,96 @@ void Form1Test::closeWaitsForTheRunningCommand()
     QCOMPARE(Host.Visible, std::vector<bool> { true });
     QCOMPARE(Host.Messages.size(), std::size_t(3));
     QVERIFY(!Form.isVisible());
+}
+
+void Form1Test::windowManagersCloseDuringACommand_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("closeAt"); // the message that is open then
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("names"); // the folder's afterwards
+    const QStringList Before { "big.bin", "prova.000", "prova.001", "prova.002", "prova.zip" };
+    QTest::newRow("split, at its result message")
+        << QStringLiteral("$D/big.bin") << Command::Split << QStringLiteral("Operazione")
+        << QStringList { "message: Operazione completata correttamente. Il file è stato "
+                         "suddiviso" }
+        << QStringList { "big.000", "big.001" } + Before;
+    QTest::newRow("join, at its question")
+        << QStringLiteral("$D/prova.000") << Command::MenuJoin << QStringLiteral("Ricompongo")
+        << QStringList { Question, "message: File ricomposto!" } << Before;
+    QTest::newRow("split that fails, at its refusal")
+        << QStringLiteral("$D/prova.001") << Command::Split << QStringLiteral("Questo")
+        << QStringList { "message: Questo file è più piccolo della grandezza in cui va suddiviso!",
+               SplitFailed }
+        << Before;
+}
+
+void Form1Test::windowManagersCloseDuringACommand()
+{
+    QFETCH(QString, box);
+    QFETCH(Command, command);
+    QFETCH(QString, closeAt);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, names);
+
+    // The window manager's close arrives while a box of the command is
+    // open; Qt itself would drop it then.
+    struct ClosingHost : ScriptedHost {
+        QString CloseAt;
+        QWidget* Window = nullptr;
+        std::vector<bool> Taken;
+        MessageAnswer ShowMessage(
+            const std::string& Text, MessageKind Kind, const std::string& Title) override
+        {
+            if (QString::fromStdString(Text).startsWith(CloseAt)) {
+                Taken.push_back(AskToClose(*Window));
+                Taken.push_back(Window->isVisible());
+            }
+            return ScriptedHost::ShowMessage(Text, Kind, Title);
+        }
+    };
+    Bench B;
+    ClosingHost Host;
+    Host.CloseAt = closeAt;
+    ScriptedWindow Window(Host.Events);
+    Form1 Form(Host, Window, B.Engine);
+    Host.Window = &Form;
+    CloseRequestFilter Filter(
+        Form, ProtocolsAtom, DeleteAtom, [&] { return Form.HoldCloseRequest(); });
+    QCoreApplication::instance()->installNativeEventFilter(&Filter);
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    Form.Text1->setText(B.In(box));
+
+    switch (command) {
+    case Command::Split:
+        QTest::mouseClick(Form.Command2, Qt::LeftButton);
+        break;
+    default:
+        Form.mnuUnisci->trigger();
+        break;
+    }
+
+    // Taken, with the window still open, and carried out once the command
+    // had shown all its messages; the files on disk are whole.
+    QCOMPARE(Host.Taken, (std::vector<bool> { true, true }));
+    QCOMPARE(ToList(Host.Events), events);
+    QVERIFY(!Form.isVisible());
+    QStringList Names;
+    for (const std::string& Name : B.Folder.Names())
+        Names << QString::fromStdString(Name);
+    names.sort();
+    QCOMPARE(Names, names);
+    QCOMPARE(SizeOf(B.Folder / "big.000"), names.contains("big.000") ? 16 + 1945600 : -1);
+    QCOMPARE(SizeOf(B.Folder / "big.001"), names.contains("big.001") ? 16 + 1000 : -1);
+    QCOMPARE(ReadAll(B.Folder / "prova.zip"), PatternBytes(250000));
+
+    // With no command running, the close goes its usual way.
+    Form.show();
+    QVERIFY(!AskToClose(Form));
+    QVERIFY(Form.isVisible());
+    Form.close();
 }
 
 QTEST_MAIN(Form1Test)
