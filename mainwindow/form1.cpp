@@ -265,6 +265,7 @@ void Form1::closeEvent(QCloseEvent* Event)
         return;
     }
     Event->accept();
+    if (About) About->MainWindowClosed();
 }
 
 void Form1::ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
@@ -393,9 +394,7 @@ void Form1::mnuChiudi_Click() { close(); }
 void Form1::mnuAbout_Click()
 {
     if (!About) About = new frmAbout(Host, RegistryFile);
-    About->show();
-    About->raise();
-    About->activateWindow();
+    About->ShowInFront();
 }
 
 } // namespace fettarola
