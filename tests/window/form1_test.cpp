@@ -1,3 +1,4 @@
+#include "about/frm_about.h"
 #include "engine/split_file.h"
 #include "mainwindow/close_requests.h"
 #include "mainwindow/form1.h"
@@ -112,6 +113,8 @@ class Form1Test : public QObject {
 private slots:
     void startsEmptyWith1900KbSelected();
     void placesControlsInTwips();
+    void centresTheFrame_data();
+    void centresTheFrame();
     void commands_data();
     void commands();
     void typedSizes_data();
@@ -175,6 +178,49 @@ void Form1Test::placesControlsInTwips()
     QCOMPARE(B.Form.Command3->geometry(), QRect(126, 101, 102, 26));
     QCOMPARE(B.Form.Frame3->geometry(), QRect(8, 50, 219, 43));
     QCOMPARE(B.Form.Combo1->geometry(), QRect(8, 17, 203, 20));
+}
+
+void Form1Test::centresTheFrame_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("frameAt");
+    const QRect Screen(0, 0, 1024, 768);
+    const QSize Client(236, 156);
+    QTest::newRow("no frame yet") << Screen << Client << QMargins() << QPoint(394, 306);
+    QTest::newRow("a title bar of 21 and borders of 2: the frame is centred, not the client")
+        << Screen << Client << QMargins(2, 21, 2, 2) << QPoint(392, 294);
+    QTest::newRow("a panel along the top")
+        << QRect(0, 30, 1024, 738) << Client << QMargins(2, 21, 2, 2) << QPoint(392, 309);
+}
+
+void Form1Test::centresTheFrame()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, frameAt);
+    QCOMPARE(CentredFramePosition(available, client, frame), frameAt);
+
+    // Both windows, on this screen, with its frames.
+    Bench B;
+    B.Form.ShowCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&B.Form));
+    B.Form.mnuAbout->trigger();
+    QWidget* About = B.Form.About.data();
+    QVERIFY(QTest::qWaitForWindowExposed(About));
+    const QPoint Middle = B.Form.screen()->availableGeometry().center();
+    for (const QWidget* Window :
+        { static_cast<QWidget*>(&B.Form), static_cast<QWidget*>(B.Form.About) }) {
+        const QPoint Off = Window->frameGeometry().center() - Middle;
+        QVERIFY2(Off.manhattanLength() <= 1,
+            qPrintable(QStringLiteral("%1 off by %2, %3")
+                           .arg(Window->windowTitle())
+                           .arg(Off.x())
+                           .arg(Off.y())));
+    }
+    About->close();
 }
 
 void Form1Test::commands_data()
