@@ -101,6 +101,10 @@ void frmAbout::createControls()
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab and Shift+Tab go on to the buttons, and Enter presses "OK", as in
+    // the rest of the box: the note never traps the keyboard.
+    Text1->setTabChangesFocus(true);
+    Text1->installEventFilter(this);
     cmdOK = new QPushButton(QStringLiteral("OK"), Frame2);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -142,6 +146,39 @@ void frmAbout::showEvent(QShowEvent* Event)
     if (!Event->spontaneous()) CentreOnScreen(this);
 }
 
+bool frmAbout::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == Text1 && Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+        if (Enter && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            cmdOK->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void frmAbout::changeEvent(QEvent* Event)
+{
+    QDialog::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && MainWindowGone && isMinimized()) close();
+}
+
+void frmAbout::ShowInFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmAbout::MainWindowClosed()
+{
+    MainWindowGone = true;
+    if (isMinimized()) close();
+}
+
 void frmAbout::keyPressEvent(QKeyEvent* Event)
 {
     // Esc anywhere in the box is "OK", as the cancel button.
@@ -154,6 +191,13 @@ void frmAbout::keyPressEvent(QKeyEvent* Event)
 
 void frmAbout::cmdOK_Click() { close(); }
 
-void frmAbout::cmdSysInfo_Click() { StartSysInfo(Host, SystemRegistry); }
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo(Host, SystemRegistry);
+    // After "Informazioni sul sistema non disponibili" the window manager
+    // may hand the focus to the main window underneath: Esc and Enter
+    // belong to this box. A tool that started takes the focus later on.
+    if (isVisible()) activateWindow();
+}
 
 } // namespace fettarola

@@ -25,6 +25,12 @@ public:
     void cmdOK_Click();
     void cmdSysInfo_Click();
 
+    // Shows the box in front of the others, restored when it was minimised.
+    void ShowInFront();
+    // The main window has closed. A minimised box, out of the taskbar,
+    // could never be brought back then: it closes, now or when minimised.
+    void MainWindowClosed();
+
     QGroupBox* Frame2 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -38,6 +44,8 @@ public:
     QPushButton* cmdSysInfo = nullptr;
 
 protected:
+    void changeEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
@@ -47,6 +55,7 @@ private:
 
     HostServices& Host;
     registry::Registry SystemRegistry;
+    bool MainWindowGone = false;
 };
 
 } // namespace fettarola

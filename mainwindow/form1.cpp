@@ -5,6 +5,7 @@
 #include "commands/command_texts.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
+#include "mainwindow/close_requests.h"
 #include "mainwindow/modulo1.h"
 #include "mainwindow/twips.h"
 #include "resources/fettarola.xpm"
@@ -12,10 +13,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 namespace fettarola {
@@ -56,6 +60,21 @@ std::optional<std::int32_t> ParseTypedSize(const QString& Typed)
     return Value;
 }
 
+// The first local file among dropped URLs, as the bytes of its path: the
+// URL's percent-encoded path is decoded straight to bytes, so a name that
+// is not UTF-8 comes through unchanged.
+std::optional<std::string> DroppedFile(const QMimeData* Data)
+{
+    if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
+    for (const QUrl& Url : Data->urls()) {
+        if (!Url.isLocalFile() || !(Url.host().isEmpty() || Url.host() == u"localhost")) continue;
+        const QByteArray Path
+            = QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1());
+        if (!Path.isEmpty()) return Path.toStdString();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool PieceEngine::SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize)
@@ -84,7 +103,10 @@ Form1::Form1(
     createMenus();
     placeControls();
     Form_Load();
+    CloseRequests = WatchCloseRequests(*this, [this] { return HoldCloseRequest(); });
 }
+
+Form1::~Form1() = default;
 
 void Form1::createControls()
 {
@@ -131,7 +153,14 @@ void Form1::createControls()
     for (QPushButton* Button : { Command1, Command2, Command3 }) {
         Button->setAutoDefault(false);
         Button->setDefault(false);
+        Button->installEventFilter(this);
     }
+    // A file dropped anywhere on the window, the boxes included, goes to
+    // the name box as a path; the boxes still take dropped text.
+    setAcceptDrops(true);
+    Text1->installEventFilter(this);
+    Combo1->lineEdit()->installEventFilter(this);
+
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
@@ -216,6 +245,16 @@ template <typename Command> void Form1::RunCommand(Command&& Body)
     }
 }
 
+bool Form1::HoldCloseRequest()
+{
+    // The window manager's close is taken as user input and waits, during
+    // the command, until a message box of the command opens; Qt then drops
+    // it, for the window is blocked by the box.
+    if (!Busy) return false;
+    CloseWaiting = true;
+    return true;
+}
+
 void Form1::closeEvent(QCloseEvent* Event)
 {
     // A split or join runs inside a command and redraws as it goes: a
@@ -226,6 +265,41 @@ void Form1::closeEvent(QCloseEvent* Event)
         return;
     }
     Event->accept();
+    if (About) About->MainWindowClosed();
+}
+
+void Form1::ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
+
+bool Form1::TakeFileDrop(QEvent* Event)
+{
+    const bool Drag = Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove;
+    if (!Drag && Event->type() != QEvent::Drop) return false;
+    auto* Drop = static_cast<QDropEvent*>(Event);
+    const auto Path = DroppedFile(Drop->mimeData());
+    if (!Path) return false;
+    if (!Drag) SetBoxText(*Path);
+    Drop->acceptProposedAction();
+    return true;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* Event) { TakeFileDrop(Event); }
+void Form1::dragMoveEvent(QDragMoveEvent* Event) { TakeFileDrop(Event); }
+void Form1::dropEvent(QDropEvent* Event) { TakeFileDrop(Event); }
+
+bool Form1::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if ((Watched == Text1 || Watched == Combo1->lineEdit()) && TakeFileDrop(Event)) return true;
+    // Enter presses the button that has the focus, as Space does, though
+    // no button is the default one.
+    if (Event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(Watched)) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+        if (Enter && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!Key->isAutoRepeat()) static_cast<QPushButton*>(Watched)->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 std::string Form1::BoxText() const { return QFile::encodeName(Text1->text()).toStdString(); }
@@ -320,9 +394,7 @@ void Form1::mnuChiudi_Click() { close(); }
 void Form1::mnuAbout_Click()
 {
     if (!About) About = new frmAbout(Host, RegistryFile);
-    About->show();
-    About->raise();
-    About->activateWindow();
+    About->ShowInFront();
 }
 
 } // namespace fettarola

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@ class QPushButton;
 
 namespace fettarola {
 
+class CloseRequestFilter;
 class frmAbout;
 
 // The splitter and the joiner as the window calls them; tests put a
@@ -39,8 +41,16 @@ public:
     // reads.
     Form1(HostServices& Host, WindowServices& Window, PieceEngine& Engine,
         std::string RegistryFile = DefaultRegistryFile);
+    ~Form1() override;
     // Shows the window centred on the screen, the focus in the name box.
     void ShowCentred();
+    // Puts a file the program was given, on its command line or dropped on
+    // the window, in the name box; nothing else runs.
+    void ShowGivenFile(const std::string& Path);
+    // A close the window manager asks for while a command runs: carried out
+    // once the command has shown its last message, and true. False when no
+    // command runs, and the close goes its usual way.
+    bool HoldCloseRequest();
 
     bool CheckForFile();
     void Command1_Click();
@@ -71,6 +81,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     enum class Entry { Button, Menu };
@@ -82,6 +96,8 @@ private:
     // Runs a command to its end; a close asked for meanwhile waits for it.
     template <typename Command> void RunCommand(Command&& Body);
     std::optional<std::int32_t> ChosenFileSize();
+    // Takes a drag that brings a local file; false leaves it to the control.
+    bool TakeFileDrop(QEvent* Event);
     std::string BoxText() const;
     void SetBoxText(const std::string& Text);
 
@@ -91,6 +107,7 @@ private:
     std::string RegistryFile;
     bool Busy = false;
     bool CloseWaiting = false;
+    std::unique_ptr<CloseRequestFilter> CloseRequests;
 };
 
 } // namespace fettarola

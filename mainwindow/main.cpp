@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     fettarola::PieceEngine Engine;
     fettarola::Form1 Window(Host, Host, Engine);
     Host.SetMainWindow(&Window);
+    // "fettarola FILE", as the desktop entry starts it for "Open with": Qt
+    // has taken its own options out of argv by now.
+    if (argc > 1) Window.ShowGivenFile(argv[1]);
     Window.ShowCentred();
     return QApplication::exec();
 }

@@ -10,7 +10,10 @@ namespace fettarola {
 
 namespace {
 
-constexpr std::size_t FileBufferSize = 257;
+// A path on Linux runs to 4095 bytes and a file name to 255, each with a
+// NUL behind it.
+constexpr std::size_t FileBufferSize = 4097;
+constexpr std::size_t FileTitleBufferSize = 257;
 
 std::string TrimBlanks(const std::string& Text)
 {
@@ -50,7 +53,7 @@ std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::stri
             Record.FilterIndex = 1;
             Record.File = std::string(FileBufferSize, '\0');
             Record.MaxFile = std::uint32_t(Record.File.size() - 1);
-            Record.FileTitle = std::string(FileBufferSize, '\0');
+            Record.FileTitle = std::string(FileTitleBufferSize, '\0');
             Record.MaxFileTitle = std::uint32_t(Record.FileTitle.size() - 1);
             Record.Title = Title;
             Record.DefExt = DefaultExtension;

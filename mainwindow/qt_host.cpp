@@ -3,9 +3,11 @@
 #include "host/launch.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -57,6 +59,19 @@ QStringList NameFiltersFromList(const std::string& Filter)
     return Result;
 }
 
+int TitleBarWidth(const QString& Title, const QFont& Font)
+{
+    // Window managers draw titles in a face of their own, often bold and
+    // larger than the box's, and put an icon and up to three buttons beside
+    // it, each about as wide as the bar is tall.
+    QFont TitleFace(Font);
+    TitleFace.setBold(true);
+    if (TitleFace.pointSizeF() > 0) TitleFace.setPointSizeF(TitleFace.pointSizeF() * 1.2);
+    const QFontMetrics Metrics(TitleFace);
+    const int Bar = Metrics.height() + 8;
+    return Metrics.horizontalAdvance(Title) + 5 * Bar;
+}
+
 QtHost::QtHost(Clock Now)
     : Now(std::move(Now))
 {
@@ -84,6 +99,14 @@ std::unique_ptr<QMessageBox> CreateMessageBox(
         Box->setDefaultButton(QMessageBox::No);
         Box->setEscapeButton(QMessageBox::No);
         break;
+    }
+    // The box sizes itself to its text, and a short text left the title
+    // cut to "F… 0": the button row, which spans the box, keeps it wide
+    // enough for the whole title.
+    if (auto* Buttons = Box->findChild<QDialogButtonBox*>()) {
+        const QMargins Margins = Box->layout()->contentsMargins();
+        Buttons->setMinimumWidth(
+            TitleBarWidth(Box->windowTitle(), Box->font()) - Margins.left() - Margins.right());
     }
     return Box;
 }

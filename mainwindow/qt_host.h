@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class QFont;
 class QMessageBox;
 class QWidget;
 
@@ -27,6 +28,10 @@ QStringList NameFiltersFromList(const std::string& Filter);
 // application title; a question has Yes and No, No the default.
 std::unique_ptr<QMessageBox> CreateMessageBox(
     const std::string& Text, MessageKind Kind, const std::string& Title, QWidget* Owner);
+
+// How wide a title bar must be to show Title whole, beside the icon and the
+// buttons that a window manager puts there, with Font as the box's face.
+int TitleBarWidth(const QString& Title, const QFont& Font);
 
 // Writes Chosen into Record's file buffers; false when it does not fit in
 // MaxFile - 1 bytes, which counts as a cancel.

@@ -3,6 +3,9 @@
 // Where both windows stand: places and sizes given in twips, 1440 to the
 // inch, converted with the screen's logical dpi, and centring on the screen.
 
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -18,7 +21,14 @@ void PlaceInTwips(QWidget* Control, int Left, int Top, int Width, int Height);
 // A size in twips, in pixels for Window's screen.
 QSize SizeInTwips(const QWidget* Window, int Width, int Height);
 
-// Moves Window, frame included, to the middle of the screen.
+// Where a window of Client size, with Frame around it, puts its frame's
+// top-left corner for the frame to stand in the middle of Available.
+QPoint CentredFramePosition(const QRect& Available, const QSize& Client, const QMargins& Frame);
+
+// Moves Window, frame included, to the middle of the screen. Before the
+// window manager has framed it, the frame of another of the program's
+// windows stands in for its own; once framed, it is centred again if its
+// frame differs.
 void CentreOnScreen(QWidget* Window);
 
 } // namespace fettarola

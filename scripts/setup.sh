@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev qt6-base-dev qt6-translations-l10n xvfb xauth)
+packages=(g++ cmake ninja-build libgtest-dev qt6-base-dev libxcb1-dev qt6-translations-l10n xvfb xauth
+  xdotool)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

@@ -1,4 +1,6 @@
+#include "about/frm_about.h"
 #include "engine/split_file.h"
+#include "mainwindow/close_requests.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/twips.h"
 #include "tests/support/scripted_host.h"
@@ -9,8 +11,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
+#include <xcb/xproto.h>
 
 using namespace fettarola;
 using namespace fettarola::testing;
@@ -33,6 +37,23 @@ QStringList ToList(const std::vector<std::string>& Items, bool WithCaptions = fa
         if (WithCaptions || !Item.starts_with("caption: ")) Result << QString::fromStdString(Item);
     }
     return Result;
+}
+
+// The window manager's close of Window, a WM_DELETE_WINDOW message, as the
+// X11 event filters see it; true when a filter took it.
+constexpr std::uint32_t ProtocolsAtom = 301;
+constexpr std::uint32_t DeleteAtom = 302;
+bool AskToClose(QWidget& Window)
+{
+    xcb_client_message_event_t Close {};
+    Close.response_type = XCB_CLIENT_MESSAGE;
+    Close.format = 32;
+    Close.window = std::uint32_t(Window.winId());
+    Close.type = ProtocolsAtom;
+    Close.data.data32[0] = DeleteAtom;
+    qintptr Result = 0;
+    return QAbstractEventDispatcher::instance()->filterNativeEvent(
+        "xcb_generic_event_t", &Close, &Result);
 }
 
 // The window with its scripted host, over a folder that holds prova.zip
@@ -92,11 +113,19 @@ class Form1Test : public QObject {
 private slots:
     void startsEmptyWith1900KbSelected();
     void placesControlsInTwips();
+    void centresTheFrame_data();
+    void centresTheFrame();
     void commands_data();
     void commands();
     void typedSizes_data();
     void typedSizes();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void takesAGivenFile_data();
+    void takesAGivenFile();
     void closeWaitsForTheRunningCommand();
+    void windowManagersCloseDuringACommand_data();
+    void windowManagersCloseDuringACommand();
 };
 
 void Form1Test::startsEmptyWith1900KbSelected()
@@ -151,6 +180,49 @@ void Form1Test::placesControlsInTwips()
     QCOMPARE(B.Form.Combo1->geometry(), QRect(8, 17, 203, 20));
 }
 
+void Form1Test::centresTheFrame_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("frameAt");
+    const QRect Screen(0, 0, 1024, 768);
+    const QSize Client(236, 156);
+    QTest::newRow("no frame yet") << Screen << Client << QMargins() << QPoint(394, 306);
+    QTest::newRow("a title bar of 21 and borders of 2: the frame is centred, not the client")
+        << Screen << Client << QMargins(2, 21, 2, 2) << QPoint(392, 294);
+    QTest::newRow("a panel along the top")
+        << QRect(0, 30, 1024, 738) << Client << QMargins(2, 21, 2, 2) << QPoint(392, 309);
+}
+
+void Form1Test::centresTheFrame()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, frameAt);
+    QCOMPARE(CentredFramePosition(available, client, frame), frameAt);
+
+    // Both windows, on this screen, with its frames.
+    Bench B;
+    B.Form.ShowCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&B.Form));
+    B.Form.mnuAbout->trigger();
+    QWidget* About = B.Form.About.data();
+    QVERIFY(QTest::qWaitForWindowExposed(About));
+    const QPoint Middle = B.Form.screen()->availableGeometry().center();
+    for (const QWidget* Window :
+        { static_cast<QWidget*>(&B.Form), static_cast<QWidget*>(B.Form.About) }) {
+        const QPoint Off = Window->frameGeometry().center() - Middle;
+        QVERIFY2(Off.manhattanLength() <= 1,
+            qPrintable(QStringLiteral("%1 off by %2, %3")
+                           .arg(Window->windowTitle())
+                           .arg(Off.x())
+                           .arg(Off.y())));
+    }
+    About->close();
+}
+
 void Form1Test::commands_data()
 {
     QTest::addColumn<QString>("box");
@@ -197,6 +269,10 @@ void Form1Test::commands_data()
     QTest::newRow("browse button cancelled over another name: empties the box")
         << QStringLiteral("$D/prova.zip") << Command::Browse << QStringList { Cancel }
         << QList<bool> {} << QStringList { "chooser" } << QStringList {} << QString();
+    const QString LongPath = QStringLiteral("$D/") + QString(300, u'a') + QStringLiteral(".zip");
+    QTest::newRow("browse button, a path of over 255 bytes: taken whole")
+        << QString() << Command::Browse << QStringList { LongPath } << QList<bool> {}
+        << QStringList { "chooser" } << QStringList {} << LongPath;
     QTest::newRow("menu Seleziona File: a first piece only fills the box")
         << QString() << Command::MenuSelect << QStringList { First } << QList<bool> {}
         << QStringList { "chooser" } << QStringList {} << First;
@@ -310,6 +386,106 @@ void Form1Test::typedSizes()
     }
 }
 
+void Form1Test::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("events");
+    const QStringList Split { "message: Operazione completata correttamente. Il file è stato "
+                              "suddiviso" };
+    QTest::newRow("Enter on Suddividi splits") << "Command2" << int(Qt::Key_Return) << Split;
+    QTest::newRow("keypad Enter on Suddividi splits") << "Command2" << int(Qt::Key_Enter) << Split;
+    QTest::newRow("Enter on CERCA browses")
+        << "Command1" << int(Qt::Key_Return) << QStringList { "chooser" };
+    QTest::newRow("Enter on Unisci joins")
+        << "Command3" << int(Qt::Key_Return)
+        << QStringList { "message: Non è un'estensione valida per un file suddiviso. Devi "
+                         "selezionare il primo dei file, quello che termina con .000." };
+    QTest::newRow("Enter in the name box: no default button")
+        << "Text1" << int(Qt::Key_Return) << QStringList {};
+    QTest::newRow("Enter in the size list: no default button")
+        << "Combo1" << int(Qt::Key_Return) << QStringList {};
+}
+
+void Form1Test::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QStringList, events);
+    Bench B;
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/big.bin")));
+    B.Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&B.Form));
+    auto* Control = B.Form.findChild<QWidget*>(control);
+    Control->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(ToList(B.Host.Events), events);
+}
+
+void Form1Test::takesAGivenFile_data()
+{
+    // Where the file comes from: "argument" for the command line, else the
+    // control it is dropped on, as URLs.
+    QTest::addColumn<QString>("onto");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QString>("boxAfter");
+    QTest::newRow("on the command line")
+        << "argument" << QStringList { "$D/prova.000" } << QStringLiteral("$D/prova.000");
+    QTest::newRow("dropped on the name box: a path, not a URL")
+        << "Text1" << QStringList { "file://$D/prova%20uno.zip" }
+        << QStringLiteral("$D/prova uno.zip");
+    QTest::newRow("dropped on the size list: still the name box")
+        << "Combo1" << QStringList { "file://$D/prova.zip" } << QStringLiteral("$D/prova.zip");
+    QTest::newRow("dropped on a frame of the window")
+        << "Frame3" << QStringList { "file://$D/prova.zip" } << QStringLiteral("$D/prova.zip");
+    QTest::newRow("two dropped: the first local one")
+        << "Command2"
+        << QStringList { "https://www.example.org/a.zip", "file://$D/b.zip", "file://$D/c.zip" }
+        << QStringLiteral("$D/b.zip");
+    QTest::newRow("a web address dropped: the box keeps its text")
+        << "Frame3" << QStringList { "https://www.example.org/a.zip" } << QStringLiteral("prima");
+}
+
+void Form1Test::takesAGivenFile()
+{
+    QFETCH(QString, onto);
+    QFETCH(QStringList, given);
+    QFETCH(QString, boxAfter);
+    Bench B;
+    B.Form.Text1->setText(QStringLiteral("prima"));
+    if (onto == u"argument") {
+        B.Form.ShowGivenFile(QFile::encodeName(B.In(given.at(0))).toStdString());
+    } else {
+        B.Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&B.Form));
+        QList<QUrl> Urls;
+        for (const QString& Url : given)
+            Urls << QUrl(B.In(Url));
+        // A file manager offers the URLs as text too, which a text box
+        // would take as it stands.
+        QMimeData Data;
+        Data.setUrls(Urls);
+        Data.setText(B.In(given.join(u'\n')));
+        // Through the window, as a file manager's drop arrives: the window
+        // finds the control under the point.
+        auto* Control = B.Form.findChild<QWidget*>(onto);
+        // A frame's corner, clear of the controls in it.
+        const QPoint Inside = qobject_cast<QGroupBox*>(Control)
+            ? Control->rect().bottomRight() - QPoint(2, 2)
+            : Control->rect().center();
+        const QPoint At = Control->mapTo(&B.Form, Inside);
+        QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(B.Form.windowHandle(), &Enter);
+        QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(B.Form.windowHandle(), &Drop);
+    }
+    QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
+    QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 Kb"));
+    // Only the box changes: no command runs.
+    QVERIFY(B.Host.Events.empty());
+    QVERIFY(B.Engine.Calls.empty());
+}
+
 void Form1Test::closeWaitsForTheRunningCommand()
 {
     // A join whose question closes the window: the window stays until the
@@ -339,6 +515,96 @@ void Form1Test::closeWaitsForTheRunningCommand()
     QCOMPARE(Host.Visible, std::vector<bool> { true });
     QCOMPARE(Host.Messages.size(), std::size_t(3));
     QVERIFY(!Form.isVisible());
+}
+
+void Form1Test::windowManagersCloseDuringACommand_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("closeAt"); // the message that is open then
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("names"); // the folder's afterwards
+    const QStringList Before { "big.bin", "prova.000", "prova.001", "prova.002", "prova.zip" };
+    QTest::newRow("split, at its result message")
+        << QStringLiteral("$D/big.bin") << Command::Split << QStringLiteral("Operazione")
+        << QStringList { "message: Operazione completata correttamente. Il file è stato "
+                         "suddiviso" }
+        << QStringList { "big.000", "big.001" } + Before;
+    QTest::newRow("join, at its question")
+        << QStringLiteral("$D/prova.000") << Command::MenuJoin << QStringLiteral("Ricompongo")
+        << QStringList { Question, "message: File ricomposto!" } << Before;
+    QTest::newRow("split that fails, at its refusal")
+        << QStringLiteral("$D/prova.001") << Command::Split << QStringLiteral("Questo")
+        << QStringList { "message: Questo file è più piccolo della grandezza in cui va suddiviso!",
+               SplitFailed }
+        << Before;
+}
+
+void Form1Test::windowManagersCloseDuringACommand()
+{
+    QFETCH(QString, box);
+    QFETCH(Command, command);
+    QFETCH(QString, closeAt);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, names);
+
+    // The window manager's close arrives while a box of the command is
+    // open; Qt itself would drop it then.
+    struct ClosingHost : ScriptedHost {
+        QString CloseAt;
+        QWidget* Window = nullptr;
+        std::vector<bool> Taken;
+        MessageAnswer ShowMessage(
+            const std::string& Text, MessageKind Kind, const std::string& Title) override
+        {
+            if (QString::fromStdString(Text).startsWith(CloseAt)) {
+                Taken.push_back(AskToClose(*Window));
+                Taken.push_back(Window->isVisible());
+            }
+            return ScriptedHost::ShowMessage(Text, Kind, Title);
+        }
+    };
+    Bench B;
+    ClosingHost Host;
+    Host.CloseAt = closeAt;
+    ScriptedWindow Window(Host.Events);
+    Form1 Form(Host, Window, B.Engine);
+    Host.Window = &Form;
+    CloseRequestFilter Filter(
+        Form, ProtocolsAtom, DeleteAtom, [&] { return Form.HoldCloseRequest(); });
+    QCoreApplication::instance()->installNativeEventFilter(&Filter);
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    Form.Text1->setText(B.In(box));
+
+    switch (command) {
+    case Command::Split:
+        QTest::mouseClick(Form.Command2, Qt::LeftButton);
+        break;
+    default:
+        Form.mnuUnisci->trigger();
+        break;
+    }
+
+    // Taken, with the window still open, and carried out once the command
+    // had shown all its messages; the files on disk are whole.
+    QCOMPARE(Host.Taken, (std::vector<bool> { true, true }));
+    QCOMPARE(ToList(Host.Events), events);
+    QVERIFY(!Form.isVisible());
+    QStringList Names;
+    for (const std::string& Name : B.Folder.Names())
+        Names << QString::fromStdString(Name);
+    names.sort();
+    QCOMPARE(Names, names);
+    QCOMPARE(SizeOf(B.Folder / "big.000"), names.contains("big.000") ? 16 + 1945600 : -1);
+    QCOMPARE(SizeOf(B.Folder / "big.001"), names.contains("big.001") ? 16 + 1000 : -1);
+    QCOMPARE(ReadAll(B.Folder / "prova.zip"), PatternBytes(250000));
+
+    // With no command running, the close goes its usual way.
+    Form.show();
+    QVERIFY(!AskToClose(Form));
+    QVERIFY(Form.isVisible());
+    Form.close();
 }
 
 QTEST_MAIN(Form1Test)

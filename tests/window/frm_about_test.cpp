@@ -17,15 +17,37 @@ using namespace fettarola::testing;
 
 namespace {
 
-// The main window over a registry whose first location names "strumento".
+// A host whose message boxes hand the focus to the main window when they
+// close, as some window managers do.
+struct FocusStealingHost : ScriptedHost {
+    QWidget* MainWindow = nullptr;
+    MessageAnswer ShowMessage(
+        const std::string& Text, MessageKind Kind, const std::string& Title) override
+    {
+        if (MainWindow) {
+            MainWindow->activateWindow();
+            if (!QTest::qWaitForWindowActive(MainWindow))
+                qWarning("the main window did not take the focus");
+        }
+        return ScriptedHost::ShowMessage(Text, Kind, Title);
+    }
+};
+
+enum class Tool { Registered, Missing };
+
+// The main window over a registry whose first location names "strumento",
+// or names no tool at all.
 struct Bench {
-    Bench()
+    explicit Bench(Tool Which = Tool::Registered)
         : Window(Host.Events)
         , Form(Host, Window, Engine,
               Folder.Write("registry.reg",
-                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\n"
-                  "\"PATH\"=\"strumento --tutto\"\n"))
+                  Which == Tool::Missing
+                      ? std::string("REGEDIT4\n")
+                      : std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared "
+                                    "Tools\\MSINFO]\n\"PATH\"=\"strumento --tutto\"\n")))
     {
+        Host.MainWindow = &Form;
     }
     frmAbout* OpenAbout()
     {
@@ -35,7 +57,7 @@ struct Bench {
     static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TempFolder Folder;
-    ScriptedHost Host;
+    FocusStealingHost Host;
     ScriptedWindow Window;
     PieceEngine Engine;
     Form1 Form;
@@ -51,11 +73,17 @@ int AboutBoxes()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Tool)
+
 class FrmAboutTest : public QObject {
     Q_OBJECT
 private slots:
     void opensOnceWithTheFocusOnSystemInfo();
     void enterStartsTheToolAndEscCloses();
+    void keyboard_data();
+    void keyboard();
+    void minimisedBox_data();
+    void minimisedBox();
     void outlivesTheMainWindow();
     void startsAgainFromItsDesignedState();
     void placesControlsInTwips();
@@ -96,6 +124,108 @@ void FrmAboutTest::enterStartsTheToolAndEscCloses()
     QTest::keyClick(About->Text1, Qt::Key_Escape);
     Bench::Settle();
     QVERIFY(About.isNull());
+}
+
+void FrmAboutTest::keyboard_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("focusAfter"); // empty: the box has closed
+    QTest::addColumn<bool>("launched");
+    const auto Tab = QKeyCombination(Qt::Key_Tab);
+    const auto BackTab = QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab);
+    const auto Enter = QKeyCombination(Qt::Key_Return);
+    const auto KeypadEnter = QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter);
+    const auto Esc = QKeyCombination(Qt::Key_Escape);
+    const Tool Registered = Tool::Registered;
+    QTest::newRow("Tab: System Info to OK")
+        << Registered << "cmdSysInfo" << Tab << "cmdOK" << false;
+    QTest::newRow("Tab: OK to the note") << Registered << "cmdOK" << Tab << "Text1" << false;
+    QTest::newRow("Tab: the note back to System Info")
+        << Registered << "Text1" << Tab << "cmdSysInfo" << false;
+    QTest::newRow("Shift+Tab: System Info back to the note")
+        << Registered << "cmdSysInfo" << BackTab << "Text1" << false;
+    QTest::newRow("Shift+Tab: the note to OK")
+        << Registered << "Text1" << BackTab << "cmdOK" << false;
+    QTest::newRow("Shift+Tab: OK to System Info")
+        << Registered << "cmdOK" << BackTab << "cmdSysInfo" << false;
+    QTest::newRow("Enter on System Info starts the tool")
+        << Registered << "cmdSysInfo" << Enter << "cmdSysInfo" << true;
+    QTest::newRow("Enter on OK closes") << Registered << "cmdOK" << Enter << "" << false;
+    QTest::newRow("Enter in the note presses OK") << Registered << "Text1" << Enter << "" << false;
+    QTest::newRow("keypad Enter in the note presses OK")
+        << Registered << "Text1" << KeypadEnter << "" << false;
+    QTest::newRow("Esc on System Info closes") << Registered << "cmdSysInfo" << Esc << "" << false;
+    QTest::newRow("Esc in the note closes") << Registered << "Text1" << Esc << "" << false;
+    QTest::newRow("no tool: the message, then the focus back in the box")
+        << Tool::Missing << "cmdSysInfo" << Enter << "cmdSysInfo" << false;
+}
+
+void FrmAboutTest::keyboard()
+{
+    QFETCH(Tool, tool);
+    QFETCH(QString, focused);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, focusAfter);
+    QFETCH(bool, launched);
+    Bench B(tool);
+    B.Form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&B.Form));
+    QPointer<frmAbout> About = B.OpenAbout();
+    QVERIFY(QTest::qWaitForWindowActive(About));
+    About->findChild<QWidget*>(focused)->setFocus();
+    const QString Note = About->Text1->toPlainText();
+
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+
+    QCOMPARE(B.Host.Launched.empty(), !launched);
+    if (focusAfter.isEmpty()) {
+        Bench::Settle();
+        QVERIFY(About.isNull());
+        return;
+    }
+    QVERIFY(About->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(About));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(About->Text1->toPlainText(), Note);
+    QCOMPARE(B.Host.Messages.size(), std::size_t(tool == Tool::Missing ? 1 : 0));
+    About->close();
+}
+
+void FrmAboutTest::minimisedBox_data()
+{
+    // Minimised then the menu entry, minimised then the main window closed,
+    // or the main window closed then minimised.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("the menu entry brings it back") << "minimise, menu" << true;
+    QTest::newRow("main window closed: the program ends") << "minimise, close" << false;
+    QTest::newRow("minimised once alone: the program ends") << "close, minimise" << false;
+    QTest::newRow("alone and not minimised: it stays") << "close" << true;
+}
+
+void FrmAboutTest::minimisedBox()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, boxShown);
+    Bench B;
+    B.Form.show();
+    QPointer<frmAbout> About = B.OpenAbout();
+    QVERIFY(QTest::qWaitForWindowExposed(About));
+    for (const QString& Step : steps.split(QStringLiteral(", "))) {
+        if (Step == u"minimise") About->showMinimized();
+        if (Step == u"menu") QCOMPARE(B.OpenAbout(), About.data());
+        if (Step == u"close") B.Form.mnuChiudi->trigger();
+    }
+    Bench::Settle();
+    QCOMPARE(!About.isNull() && About->isVisible() && !About->isMinimized(), boxShown);
+    // With no window left open, minimised ones included, the program ends.
+    int Open = 0;
+    for (QWindow* Window : QGuiApplication::topLevelWindows())
+        Open += Window->isVisible() && Window->type() != Qt::ToolTip ? 1 : 0;
+    QCOMPARE(Open > 0, boxShown);
+    if (About) About->close();
 }
 
 void FrmAboutTest::outlivesTheMainWindow()

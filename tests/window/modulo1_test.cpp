@@ -107,22 +107,29 @@ void Modulo1Test::fillsTheRecordAndTrimsTheChoice()
     QCOMPARE(Record.StructSize, 76u);
     QCOMPARE(Record.Owner, &Owner);
     QCOMPARE(Record.FilterIndex, 1u);
-    QCOMPARE(Record.File, std::string(257, '\0'));
-    QCOMPARE(Record.MaxFile, 256u);
+    QCOMPARE(Record.File, std::string(4097, '\0'));
+    QCOMPARE(Record.MaxFile, 4096u);
+    QCOMPARE(Record.FileTitle, std::string(257, '\0'));
     QCOMPARE(Record.MaxFileTitle, 256u);
     QCOMPARE(Record.Title, std::string("Seleziona un file"));
     QCOMPARE(Record.DefExt, std::string());
     QCOMPARE(Record.InitialDir, std::string());
     QCOMPARE(Record.Flags, 0u);
 
-    // A path of 255 bytes fits the buffer; one of 256 makes the chooser
-    // fail, which the caller sees as a cancel.
+    // Paths of 256 bytes and of 4095, the longest Linux has, are taken
+    // whole; one byte more makes the chooser fail, which the caller sees as
+    // a cancel.
+    const std::string Name(250, 'b');
     OpenFileName Chooser = Record;
-    QVERIFY(StoreChosenPath(Chooser, QString(255, u'a')));
-    QCOMPARE(Chooser.File.substr(0, 256), std::string(255, 'a') + '\0');
-    QCOMPARE(Chooser.FileTitle.substr(0, 256), std::string(255, 'a') + '\0');
+    QVERIFY(StoreChosenPath(Chooser, QString::fromStdString("/dati/" + Name)));
+    QCOMPARE(Chooser.File.substr(0, 257), "/dati/" + Name + '\0');
+    QCOMPARE(Chooser.FileTitle.substr(0, 251), Name + '\0');
+    const std::string Longest = "/" + std::string(4094, 'a');
     Chooser = Record;
-    QVERIFY(!StoreChosenPath(Chooser, QString(256, u'a')));
+    QVERIFY(StoreChosenPath(Chooser, QString::fromStdString(Longest)));
+    QCOMPARE(Chooser.File, Longest + std::string(2, '\0'));
+    Chooser = Record;
+    QVERIFY(!StoreChosenPath(Chooser, QString::fromStdString(Longest + "a")));
     Window.Choices = { std::nullopt };
     QCOMPARE(ShowOpenDialog(Host, Window, Filter, "Seleziona un file", "", &Owner), std::string());
     QVERIFY(Host.Messages.empty());

@@ -42,6 +42,8 @@ class QtHostTest : public QObject {
 private slots:
     void messageBoxes_data();
     void messageBoxes();
+    void boxesAreWideEnoughForTheirTitles_data();
+    void boxesAreWideEnoughForTheirTitles();
     void standardButtonsSpeakTheDesktopsLanguage();
     void captionsReachTheScreenOncePerFrame();
     void theLatestCaptionIsOnTheTitleAfterASplit();
@@ -84,6 +86,41 @@ void QtHostTest::messageBoxes()
     QCOMPARE(int(Box->standardButtons()), buttons);
     if (defaultButton != 0)
         QCOMPARE(Box->defaultButton(), Box->button(QMessageBox::StandardButton(defaultButton)));
+}
+
+void QtHostTest::boxesAreWideEnoughForTheirTitles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<MessageKind>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a short text under the application title")
+        << QStringLiteral("File ricomposto!") << MessageKind::PlainMessage << QString();
+    QTest::newRow("a question") << QStringLiteral("Ricompongo il file?")
+                                << MessageKind::ConfirmQuestion << QString();
+    QTest::newRow("a long title over a short text") << QStringLiteral(
+        "x") << MessageKind::WarningMessage << QStringLiteral("Nessun file selezionato!");
+    QTest::newRow("a long text") << QStringLiteral(
+        "Operazione completata correttamente. Il file è stato suddiviso")
+                                 << MessageKind::PlainMessage << QString();
+}
+
+void QtHostTest::boxesAreWideEnoughForTheirTitles()
+{
+    QFETCH(QString, text);
+    QFETCH(MessageKind, kind);
+    QFETCH(QString, title);
+    const auto Box = CreateMessageBox(text.toStdString(), kind, title.toStdString(), nullptr);
+    Box->show();
+    const QString Shown = Box->windowTitle();
+    // More room than the box's own allowance for its title, which left
+    // "Fettarola 2.0" cut short.
+    QVERIFY(TitleBarWidth(Shown, Box->font())
+        > QFontMetrics(Box->font()).horizontalAdvance(Shown) + 50);
+    QVERIFY2(Box->width() >= TitleBarWidth(Shown, Box->font()),
+        qPrintable(QStringLiteral("%1 px for \"%2\"").arg(Box->width()).arg(Shown)));
+    // The text still decides the width when it needs more.
+    QVERIFY(Box->width() >= QFontMetrics(Box->font()).horizontalAdvance(text));
+    Box->hide();
 }
 
 void QtHostTest::standardButtonsSpeakTheDesktopsLanguage()
