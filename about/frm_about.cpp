@@ -1,9 +1,9 @@
 #include "about/frm_about.h"
 
-#include "about/sys_info.h"
-#include "mainwindow/twips.h"
+#include "qthost/twips.h"
 #include "resources/example_logo.xpm"
 #include "resources/fettarola.xpm"
+#include "sysinfo/sys_info.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -37,12 +37,13 @@ const char* const ThankYouNote = "Grazie per aver installato Fettarola 2.0\n"
 
 } // namespace
 
-frmAbout::frmAbout(HostServices& Host, const std::string& RegistryFile)
+frmAbout::frmAbout(HostServices& Host, WindowServices& Window, const std::string& RegistryFile)
     : QDialog(nullptr,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , Host(Host)
-    , SystemRegistry(RegistryFile)
+    , m_Host(Host)
+    , m_Window(Window)
+    , m_SystemRegistry(RegistryFile)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // A tool window keeps out of the taskbar, but Qt would also let the
@@ -51,11 +52,11 @@ frmAbout::frmAbout(HostServices& Host, const std::string& RegistryFile)
     setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QStringLiteral("Fettarola 2.0"));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
-    createControls();
-    placeControls();
+    CreateControls();
+    PlaceControls();
 }
 
-void frmAbout::createControls()
+void frmAbout::CreateControls()
 {
     // The box is laid out in twips for the classic 8-point face: in the
     // desktop's larger default font its labels and buttons would be cut.
@@ -122,7 +123,7 @@ void frmAbout::createControls()
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
-void frmAbout::placeControls()
+void frmAbout::PlaceControls()
 {
     PlaceInTwips(Frame2, 0, 0, 5936, 4172);
     PlaceInTwips(Image1, 126, 126, 448, 448);
@@ -162,7 +163,7 @@ bool frmAbout::eventFilter(QObject* Watched, QEvent* Event)
 void frmAbout::changeEvent(QEvent* Event)
 {
     QDialog::changeEvent(Event);
-    if (Event->type() == QEvent::WindowStateChange && MainWindowGone && isMinimized()) close();
+    if (Event->type() == QEvent::WindowStateChange && m_MainWindowGone && isMinimized()) close();
 }
 
 void frmAbout::ShowInFront()
@@ -175,7 +176,7 @@ void frmAbout::ShowInFront()
 
 void frmAbout::MainWindowClosed()
 {
-    MainWindowGone = true;
+    m_MainWindowGone = true;
     if (isMinimized()) close();
 }
 
@@ -193,7 +194,7 @@ void frmAbout::cmdOK_Click() { close(); }
 
 void frmAbout::cmdSysInfo_Click()
 {
-    StartSysInfo(Host, SystemRegistry);
+    StartSysInfo(m_Host, m_Window, m_SystemRegistry);
     // After "Informazioni sul sistema non disponibili" the window manager
     // may hand the focus to the main window underneath: Esc and Enter
     // belong to this box. A tool that started takes the focus later on.

@@ -3,8 +3,9 @@
 // The About box: the program's name and credits, a thank-you note, "OK" and
 // the button that starts the system-information tool.
 
-#include "about/registry.h"
 #include "host/host_services.h"
+#include "qthost/window_services.h"
+#include "sysinfo/registry.h"
 
 #include <QDialog>
 #include <string>
@@ -20,7 +21,7 @@ class frmAbout : public QDialog {
     Q_OBJECT
 public:
     // RegistryFile is where the machine's registry keys are read from.
-    frmAbout(HostServices& Host, const std::string& RegistryFile);
+    frmAbout(HostServices& Host, WindowServices& Window, const std::string& RegistryFile);
 
     void cmdOK_Click();
     void cmdSysInfo_Click();
@@ -50,12 +51,13 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    void createControls();
-    void placeControls();
+    void CreateControls();
+    void PlaceControls();
 
-    HostServices& Host;
-    registry::Registry SystemRegistry;
-    bool MainWindowGone = false;
+    HostServices& m_Host;
+    WindowServices& m_Window;
+    registry::Registry m_SystemRegistry;
+    bool m_MainWindowGone = false;
 };
 
 } // namespace fettarola

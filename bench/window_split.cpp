@@ -5,7 +5,7 @@
 //   fettarola-bench-window FILE SIZE_KB
 
 #include "mainwindow/form1.h"
-#include "mainwindow/qt_host.h"
+#include "qthost/qt_host.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 
 #include "cli/progress_line.h"
 #include "host/interruption.h"
-#include "host/launch.h"
 #include "host/posix_files.h"
 
 #include <unistd.h>
@@ -93,9 +92,5 @@ void ConsoleHost::EndProgress()
     std::fflush(m_Errors);
     m_ProgressShown = false;
 }
-
-bool ConsoleHost::FileExists(const std::string& Path) { return IsRegularFile(Path); }
-
-void ConsoleHost::Launch(const std::string& CommandLine) { LaunchDetached(CommandLine); }
 
 } // namespace fettarola

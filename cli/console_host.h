@@ -23,8 +23,6 @@ public:
         const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
     void SetCaption(const std::string& Text) override;
     void SetProgress(std::int64_t Done, std::int64_t Total) override;
-    bool FileExists(const std::string& Path) override;
-    void Launch(const std::string& CommandLine) override;
     FileServices& Files() override { return m_PosixFileServices; }
 
     // Clears the progress line, so that what follows stands alone.

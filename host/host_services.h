@@ -1,8 +1,8 @@
 #pragma once
 
-// What the engine takes from whoever runs it: message boxes, the caption,
-// the file-existence test, the launch, and files. The window, the
-// command-line companion and the tests each plug in their own host.
+// What the engine takes from whoever runs it: message boxes, the caption and
+// progress, and files. The window, the command-line companion and the tests
+// each plug in their own host.
 
 #include <cstdint>
 #include <exception>
@@ -143,11 +143,6 @@ public:
         (void)Done;
         (void)Total;
     }
-    // True when Path names a regular file (links followed).
-    virtual bool FileExists(const std::string& Path) = 0;
-    // Starts CommandLine as a program of its own and returns at once; throws
-    // HostFailure when it cannot be started.
-    virtual void Launch(const std::string& CommandLine) = 0;
     virtual FileServices& Files() = 0;
 };
 

@@ -27,10 +27,10 @@ std::uint32_t InternAtom(xcb_connection_t* Connection, const char* Name)
 
 CloseRequestFilter::CloseRequestFilter(const QWidget& Window, std::uint32_t ProtocolsAtom,
     std::uint32_t DeleteAtom, std::function<bool()> Take)
-    : Window(Window)
-    , ProtocolsAtom(ProtocolsAtom)
-    , DeleteAtom(DeleteAtom)
-    , Take(std::move(Take))
+    : m_Window(Window)
+    , m_ProtocolsAtom(ProtocolsAtom)
+    , m_DeleteAtom(DeleteAtom)
+    , m_Take(std::move(Take))
 {
 }
 
@@ -40,10 +40,10 @@ bool CloseRequestFilter::nativeEventFilter(const QByteArray& EventType, void* Me
     const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
     if ((Event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
     const auto* Client = static_cast<const xcb_client_message_event_t*>(Message);
-    const bool ToClose = Client->format == 32 && Client->type == ProtocolsAtom
-        && Client->data.data32[0] == DeleteAtom && Window.internalWinId() != 0
-        && Client->window == Window.internalWinId();
-    return ToClose && Take();
+    const bool ToClose = Client->format == 32 && Client->type == m_ProtocolsAtom
+        && Client->data.data32[0] == m_DeleteAtom && m_Window.internalWinId() != 0
+        && Client->window == m_Window.internalWinId();
+    return ToClose && m_Take();
 }
 
 std::unique_ptr<CloseRequestFilter> WatchCloseRequests(

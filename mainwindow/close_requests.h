@@ -23,10 +23,10 @@ public:
     bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
 
 private:
-    const QWidget& Window;
-    std::uint32_t ProtocolsAtom;
-    std::uint32_t DeleteAtom;
-    std::function<bool()> Take;
+    const QWidget& m_Window;
+    std::uint32_t m_ProtocolsAtom;
+    std::uint32_t m_DeleteAtom;
+    std::function<bool()> m_Take;
 };
 
 // The filter for Window on an X11 display, installed; nothing elsewhere.

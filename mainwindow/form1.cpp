@@ -1,13 +1,12 @@
 #include "mainwindow/form1.h"
 
 #include "about/frm_about.h"
-#include "engine/assemble_file.h"
 #include "commands/command_texts.h"
+#include "commands/piece_size.h"
 #include "engine/piece_header.h"
-#include "engine/split_file.h"
 #include "mainwindow/close_requests.h"
 #include "mainwindow/modulo1.h"
-#include "mainwindow/twips.h"
+#include "qthost/twips.h"
 #include "resources/fettarola.xpm"
 
 #include <QAction>
@@ -29,8 +28,6 @@ namespace {
 // Client area of the window, in twips.
 constexpr int ClientWidth = 3542;
 constexpr int ClientHeight = 2058;
-constexpr int SmallestTypedSize = 10;
-constexpr int LargestTypedSize = 2097151;
 
 QString Trimmed(QString Text)
 {
@@ -44,21 +41,6 @@ QString Trimmed(QString Text)
 }
 
 std::string ToString(std::string_view Text) { return std::string(Text); }
-
-// A size typed in the list's own form: "700 Kb", "700 kb" or "700".
-std::optional<std::int32_t> ParseTypedSize(const QString& Typed)
-{
-    QString Text = Trimmed(Typed);
-    if (Text.endsWith(u"kb", Qt::CaseInsensitive)) Text = Trimmed(Text.chopped(2));
-    if (Text.isEmpty() || Text.size() > 7) return std::nullopt;
-    std::int32_t Value = 0;
-    for (const QChar Digit : Text) {
-        if (Digit < u'0' || Digit > u'9') return std::nullopt;
-        Value = Value * 10 + (Digit.unicode() - u'0');
-    }
-    if (Value < SmallestTypedSize || Value > LargestTypedSize) return std::nullopt;
-    return Value;
-}
 
 // The first local file among dropped URLs, as the bytes of its path: the
 // URL's percent-encoded path is decoded straight to bytes, so a name that
@@ -77,38 +59,28 @@ std::optional<std::string> DroppedFile(const QMimeData* Data)
 
 } // namespace
 
-bool PieceEngine::SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize)
-{
-    return fettarola::SplitFile(Host, Filename, FileSize);
-}
-
-bool PieceEngine::AssembleFile(HostServices& Host, const std::string& Filename)
-{
-    return fettarola::AssembleFile(Host, Filename);
-}
-
 Form1::Form1(
     HostServices& Host, WindowServices& Window, PieceEngine& Engine, std::string RegistryFile)
     : QMainWindow(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , Host(Host)
-    , Window(Window)
-    , Engine(Engine)
-    , RegistryFile(std::move(RegistryFile))
+    , m_Host(Host)
+    , m_Window(Window)
+    , m_Engine(Engine)
+    , m_RegistryFile(std::move(RegistryFile))
 {
     setWindowTitle(QStringLiteral("Fettarola"));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
-    createControls();
-    createMenus();
-    placeControls();
+    CreateControls();
+    CreateMenus();
+    PlaceControls();
     Form_Load();
-    CloseRequests = WatchCloseRequests(*this, [this] { return HoldCloseRequest(); });
+    m_CloseRequests = WatchCloseRequests(*this, [this] { return HoldCloseRequest(); });
 }
 
 Form1::~Form1() = default;
 
-void Form1::createControls()
+void Form1::CreateControls()
 {
     auto* Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -126,14 +98,15 @@ void Form1::createControls()
     Text1 = new QLineEdit(Frame2);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setToolTip(QStringLiteral("Seleziona il file da suddividere o da ricomporre"));
-    Command1 = new QPushButton(QStringLiteral("CERCA"), Frame2);
+    // Form_Load writes the buttons' captions.
+    Command1 = new QPushButton(Frame2);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(
         QStringLiteral("Clicca qui per cercare il file da suddividere o da ricomporre"));
-    Command2 = new QPushButton(QStringLiteral("Suddividi"), Client);
+    Command2 = new QPushButton(Client);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setToolTip(QStringLiteral("Clicca qui per iniziare la suddivisione"));
-    Command3 = new QPushButton(QStringLiteral("Unisci"), Client);
+    Command3 = new QPushButton(Client);
     Command3->setObjectName(QStringLiteral("Command3"));
     Command3->setToolTip(QStringLiteral("Clicca qui per riassemblare il file"));
     Frame3 = new QGroupBox(QStringLiteral("Seleziona le dimensioni"), Client);
@@ -174,7 +147,7 @@ void Form1::createControls()
         [this] { RunCommand([this] { Command3_Click(); }); });
 }
 
-void Form1::createMenus()
+void Form1::CreateMenus()
 {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
@@ -196,7 +169,7 @@ void Form1::createMenus()
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 }
 
-void Form1::placeControls()
+void Form1::PlaceControls()
 {
     PlaceInTwips(Frame2, 126, 0, 3290, 644);
     PlaceInTwips(Text1, 126, 252, 2282, 266);
@@ -213,7 +186,8 @@ void Form1::placeControls()
 void Form1::Form_Load()
 {
     Text1->setText(QString());
-    for (int Size = 100; Size <= 1900; Size += 100) {
+    for (int Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
+         Size += ListStepKilobytes) {
         Combo1->addItem(QString::number(Size) + QStringLiteral(" Kb"));
         Combo1->setItemData(Combo1->count() - 1, Size);
     }
@@ -233,14 +207,14 @@ void Form1::ShowCentred()
 
 template <typename Command> void Form1::RunCommand(Command&& Body)
 {
-    const bool Outermost = !Busy;
-    Busy = true;
+    const bool Outermost = !m_Busy;
+    m_Busy = true;
     Body();
     if (!Outermost) return;
-    Busy = false;
-    Window.FlushCaption();
-    if (CloseWaiting) {
-        CloseWaiting = false;
+    m_Busy = false;
+    m_Window.FlushCaption();
+    if (m_CloseWaiting) {
+        m_CloseWaiting = false;
         close();
     }
 }
@@ -250,8 +224,8 @@ bool Form1::HoldCloseRequest()
     // The window manager's close is taken as user input and waits, during
     // the command, until a message box of the command opens; Qt then drops
     // it, for the window is blocked by the box.
-    if (!Busy) return false;
-    CloseWaiting = true;
+    if (!m_Busy) return false;
+    m_CloseWaiting = true;
     return true;
 }
 
@@ -259,8 +233,8 @@ void Form1::closeEvent(QCloseEvent* Event)
 {
     // A split or join runs inside a command and redraws as it goes: a
     // close asked for meanwhile is carried out once the command returns.
-    if (Busy) {
-        CloseWaiting = true;
+    if (m_Busy) {
+        m_CloseWaiting = true;
         Event->ignore();
         return;
     }
@@ -313,12 +287,12 @@ bool Form1::CheckForFile()
 {
     Text1->setText(Trimmed(Text1->text()));
     if (Text1->text().isEmpty()) {
-        Host.ShowMessage(ToString(texts::NoFileChosen), MessageKind::WarningMessage,
+        m_Host.ShowMessage(ToString(texts::NoFileChosen), MessageKind::WarningMessage,
             ToString(texts::NoFileChosenTitle));
         return false;
     }
-    if (!Host.FileExists(BoxText())) {
-        Host.ShowMessage(
+    if (!m_Window.FileExists(BoxText())) {
+        m_Host.ShowMessage(
             ToString(texts::FileMissingBefore) + BoxText() + ToString(texts::FileMissingAfter),
             MessageKind::WarningMessage, ToString(texts::FileMissingTitle));
         return false;
@@ -326,35 +300,36 @@ bool Form1::CheckForFile()
     return true;
 }
 
-void Form1::Command1_Click()
+std::string Form1::ChooseIntoBox()
 {
     std::string Filter(texts::ChooserFilter);
     const std::string Chosen
-        = ShowOpenDialog(Host, Window, Filter, ToString(texts::ChooserTitle), {}, this);
+        = ShowOpenDialog(m_Host, m_Window, Filter, ToString(texts::ChooserTitle), {}, this);
     if (!Chosen.empty()) SetBoxText(Chosen);
+    return Chosen;
+}
+
+void Form1::Command1_Click()
+{
+    const std::string Chosen = ChooseIntoBox();
     if (!EndsInFirstPiece(BoxText()))
         SetBoxText(Chosen);
     else
-        Engine.AssembleFile(Host, BoxText());
+        m_Engine.AssembleFile(m_Host, BoxText());
 }
 
-void Form1::mnuSeleziona_Click()
-{
-    std::string Filter(texts::ChooserFilter);
-    const std::string Chosen
-        = ShowOpenDialog(Host, Window, Filter, ToString(texts::ChooserTitle), {}, this);
-    if (!Chosen.empty()) SetBoxText(Chosen);
-}
+void Form1::mnuSeleziona_Click() { ChooseIntoBox(); }
 
-std::optional<std::int32_t> Form1::ChosenFileSize()
+std::optional<std::int64_t> Form1::ChosenPieceSize()
 {
     const int Index = Combo1->currentIndex();
     if (Index >= 0 && Combo1->currentText() == Combo1->itemText(Index))
-        return Combo1->itemData(Index).toInt();
-    // The user typed into the list: a size written as the list writes
-    // them is taken, anything else is refused before the split starts.
-    if (const auto Typed = ParseTypedSize(Combo1->currentText())) return Typed;
-    Host.ShowMessage(ToString(texts::InvalidSize), MessageKind::WarningMessage,
+        return std::int64_t(Combo1->itemData(Index).toInt()) * 1024;
+    // The user typed into the list: a size written as the list writes them,
+    // or with a unit as the command line takes it, is taken; anything else
+    // is refused before the split starts.
+    if (const auto Typed = ParsePieceSize(Combo1->currentText().toStdString())) return Typed;
+    m_Host.ShowMessage(ToString(texts::InvalidSize), MessageKind::WarningMessage,
         ToString(texts::InvalidSizeTitle));
     return std::nullopt;
 }
@@ -363,27 +338,17 @@ void Form1::Split(Entry From)
 {
     if (!CheckForFile()) Command1_Click();
     const std::string Filename = BoxText();
-    const auto FileSize = ChosenFileSize();
-    if (!FileSize) return;
-    const bool Done = Engine.SplitFile(Host, Filename, *FileSize);
-    const std::string_view Success
-        = From == Entry::Button ? texts::SplitDoneButton : texts::SplitDoneMenu;
-    Host.ShowMessage(ToString(Done ? Success : texts::SplitFailed), MessageKind::PlainMessage);
+    const auto PieceSize = ChosenPieceSize();
+    if (!PieceSize) return;
+    const CommandResult Result = SplitCommand(m_Host, m_Engine, Filename, *PieceSize, From);
+    m_Host.ShowMessage(Result.Message, MessageKind::PlainMessage);
 }
 
 void Form1::Join(Entry From)
 {
     if (!CheckForFile()) Command1_Click();
-    if (!EndsInFirstPiece(BoxText())) {
-        Host.ShowMessage(
-            ToString(From == Entry::Button ? texts::WrongNameButton : texts::WrongNameMenu),
-            MessageKind::WarningMessage, ToString(texts::WrongNameTitle));
-        return;
-    }
-    const bool Done = Engine.AssembleFile(Host, BoxText());
-    const std::string_view Success
-        = From == Entry::Button ? texts::JoinDoneButton : texts::JoinDoneMenu;
-    Host.ShowMessage(ToString(Done ? Success : texts::JoinFailed), MessageKind::PlainMessage);
+    const CommandResult Result = JoinCommand(m_Host, m_Engine, BoxText(), From);
+    if (!Result.Message.empty()) m_Host.ShowMessage(Result.Message, MessageKind::PlainMessage);
 }
 
 void Form1::Command2_Click() { Split(Entry::Button); }
@@ -393,7 +358,7 @@ void Form1::mnuUnisci_Click() { Join(Entry::Menu); }
 void Form1::mnuChiudi_Click() { close(); }
 void Form1::mnuAbout_Click()
 {
-    if (!About) About = new frmAbout(Host, RegistryFile);
+    if (!About) About = new frmAbout(m_Host, m_Window, m_RegistryFile);
     About->ShowInFront();
 }
 

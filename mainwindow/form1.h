@@ -3,9 +3,11 @@
 // The main window: the file-name box, the browse, split and join buttons,
 // the piece-size list and the File and ? menus.
 
-#include "about/registry_location.h"
+#include "commands/commands.h"
+#include "commands/piece_engine.h"
 #include "host/host_services.h"
-#include "mainwindow/open_file_name.h"
+#include "qthost/window_services.h"
+#include "sysinfo/registry_location.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,15 +26,6 @@ namespace fettarola {
 
 class CloseRequestFilter;
 class frmAbout;
-
-// The splitter and the joiner as the window calls them; tests put a
-// recording one in their place.
-class PieceEngine {
-public:
-    virtual ~PieceEngine() = default;
-    virtual bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t FileSize);
-    virtual bool AssembleFile(HostServices& Host, const std::string& Filename);
-};
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -87,27 +80,30 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
-    enum class Entry { Button, Menu };
-    void createControls();
-    void createMenus();
-    void placeControls();
+    void CreateControls();
+    void CreateMenus();
+    void PlaceControls();
     void Split(Entry From);
     void Join(Entry From);
     // Runs a command to its end; a close asked for meanwhile waits for it.
     template <typename Command> void RunCommand(Command&& Body);
-    std::optional<std::int32_t> ChosenFileSize();
+    // Data bytes a piece holds, from the list or as typed into it.
+    std::optional<std::int64_t> ChosenPieceSize();
     // Takes a drag that brings a local file; false leaves it to the control.
     bool TakeFileDrop(QEvent* Event);
+    // Shows the chooser; a path chosen goes into the name box. Returns it,
+    // or "" on cancel.
+    std::string ChooseIntoBox();
     std::string BoxText() const;
     void SetBoxText(const std::string& Text);
 
-    HostServices& Host;
-    WindowServices& Window;
-    PieceEngine& Engine;
-    std::string RegistryFile;
-    bool Busy = false;
-    bool CloseWaiting = false;
-    std::unique_ptr<CloseRequestFilter> CloseRequests;
+    HostServices& m_Host;
+    WindowServices& m_Window;
+    PieceEngine& m_Engine;
+    std::string m_RegistryFile;
+    bool m_Busy = false;
+    bool m_CloseWaiting = false;
+    std::unique_ptr<CloseRequestFilter> m_CloseRequests;
 };
 
 } // namespace fettarola

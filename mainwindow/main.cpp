@@ -1,7 +1,7 @@
 #include "mainwindow/form1.h"
-#include "mainwindow/qt_host.h"
+#include "qthost/qt_host.h"
 
-#include "mainwindow/qt_translations.h"
+#include "qthost/qt_translations.h"
 
 #include <QApplication>
 #include <QTranslator>

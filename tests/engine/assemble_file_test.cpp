@@ -13,6 +13,13 @@
 namespace fettarola::testing {
 namespace {
 
+// A join the user says Yes to; Folder empty: beside the pieces.
+bool JoinSaidYes(ScriptedHost& Host, const std::string& FirstPiece, const std::string& Folder = {})
+{
+    Host.Answers.push_back(MessageAnswer::Yes);
+    return AssembleFileInto(Host, FirstPiece, Folder);
+}
+
 constexpr std::int64_t P100 = 102400;
 
 const RecordedMessage Question { "Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi" };
@@ -51,18 +58,18 @@ protected:
 TEST_F(AssembleFileTest, JoinsTheSetUnderTheSourcesName)
 {
     ASSERT_EQ(::unlink(Output.c_str()), 0);
-    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_TRUE(JoinSaidYes(Host, Folder / "prova.000"));
     EXPECT_TRUE(ReadAll(Output) == Source);
-    EXPECT_EQ(Host.Events,
+    EXPECT_EQ(Host.Events(),
         (std::vector<std::string> { "message: Ricompongo il file?", "caption: Assembla file : 0",
             "caption: Assembla file : 1", "caption: Assembla file : 2", "caption: Terminato" }));
-    EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
+    EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
 }
 
 TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheJoinSucceeds)
 {
     Folder.Write("prova.zip", "una versione vecchia");
-    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_TRUE(JoinSaidYes(Host, Folder / "prova.000"));
     ExpectOriginalUntouchedAndNoTemporary();
 }
 
@@ -70,8 +77,8 @@ TEST_F(AssembleFileTest, ANoOpensNothingAndLeavesTheCaption)
 {
     Host.Answers = { MessageAnswer::No };
     EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
-    EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
-    EXPECT_TRUE(Host.Captions.empty());
+    EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
+    EXPECT_TRUE(Host.Captions().empty());
     EXPECT_TRUE(Host.FileService.Opened.empty());
 }
 
@@ -106,9 +113,9 @@ TEST_F(AssembleFileTest, RefusesAFirstPieceThatIsNoFirstPiece)
         TempFolder Other;
         const std::string First = Other.Write("x.000", C.Header);
         ScriptedHost Fresh;
-        EXPECT_FALSE(AssembleFile(Fresh, First));
-        EXPECT_EQ(Fresh.Messages, Asked({ C.Text, MessageKind::PlainMessage, "" }));
-        EXPECT_TRUE(Fresh.Captions.empty());
+        EXPECT_FALSE(JoinSaidYes(Fresh, First));
+        EXPECT_EQ(Fresh.Messages(), Asked({ C.Text, MessageKind::PlainMessage, "" }));
+        EXPECT_TRUE(Fresh.Captions().empty());
         EXPECT_EQ(Other.Names(), std::vector<std::string> { "x.000" });
     }
 }
@@ -132,9 +139,9 @@ TEST_F(AssembleFileTest, StopsAtAPieceOutOfSequenceOrWithoutHeader)
         SCOPED_TRACE(C.What);
         Folder.Write("prova.001", C.Replacement);
         ScriptedHost Fresh;
-        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-        EXPECT_EQ(Fresh.Messages, Asked({ C.Text, MessageKind::PlainMessage, "" }));
-        EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 1");
+        EXPECT_FALSE(JoinSaidYes(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages(), Asked({ C.Text, MessageKind::PlainMessage, "" }));
+        EXPECT_EQ(Fresh.Captions().back(), "Assembla file : 1");
         ExpectOriginalUntouchedAndNoTemporary();
     }
     Folder.Write("prova.001", Original);
@@ -175,23 +182,22 @@ TEST_P(JoinFaultTest, EveryFailureLeavesTheOldOutputAndNothingOpen)
     ScriptedHost Same(GetParam());
     for (const JoinFault& Fault : Faults) {
         SCOPED_TRACE(Fault.What);
-        Same.Messages.clear();
-        Same.Captions.clear();
+        Same.Forget();
         Same.FileService.FailOn(Fault.Op, Fault.Where, Fault.Kind);
-        EXPECT_FALSE(AssembleFile(Same, Folder / "prova.000"));
+        EXPECT_FALSE(JoinSaidYes(Same, Folder / "prova.000"));
         std::vector<RecordedMessage> Expected { Question };
         for (const auto& [Title, File] : Fault.Shown)
             Expected.push_back(
                 { FailureReason(FailureKind(std::stoi(Title.substr(8)))) + ": " + (Folder / File),
                     MessageKind::WarningMessage, Title });
-        EXPECT_EQ(Same.Messages, Expected);
-        EXPECT_EQ(Same.Captions.empty() ? "" : Same.Captions.back(), Fault.LastCaption);
+        EXPECT_EQ(Same.Messages(), Expected);
+        EXPECT_EQ(Same.Captions().empty() ? "" : Same.Captions().back(), Fault.LastCaption);
         ExpectOriginalUntouchedAndNoTemporary();
         EXPECT_EQ(Same.FileService.OpenHandles, 0);
 
         // Nothing was left open: the same host joins at once.
         Same.FileService.ClearFaults();
-        ASSERT_TRUE(AssembleFile(Same, Folder / "prova.000"));
+        ASSERT_TRUE(JoinSaidYes(Same, Folder / "prova.000"));
         ExpectOriginalUntouchedAndNoTemporary();
     }
 }
@@ -204,10 +210,10 @@ TEST_F(AssembleFileTest, AFailedCleanUpIsToldAfterTheFailure)
 {
     Host.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::InputOutput);
     Host.FileService.FailOn(Operation::Remove, "prova.zip", FailureKind::AccessDenied);
-    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
-    ASSERT_EQ(Host.Messages.size(), 3u);
-    EXPECT_EQ(Host.Messages[1].Title, "Errore #57");
-    EXPECT_EQ(Host.Messages[2],
+    EXPECT_FALSE(JoinSaidYes(Host, Folder / "prova.000"));
+    ASSERT_EQ(Host.Messages().size(), 3u);
+    EXPECT_EQ(Host.Messages()[1].Title, "Errore #57");
+    EXPECT_EQ(Host.Messages()[2],
         (RecordedMessage {
             "Autorizzazione negata: " + Output, MessageKind::WarningMessage, "Errore #70" }));
 }
@@ -220,10 +226,10 @@ TEST_F(AssembleFileTest, AMissingPieceOrADiskThatFillsLeavesNoPartialOutput)
         const std::string Kept = ReadAll(Piece2);
         ASSERT_EQ(::unlink(Piece2.c_str()), 0);
         ScriptedHost Fresh;
-        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-        EXPECT_EQ(Fresh.Messages,
+        EXPECT_FALSE(JoinSaidYes(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages(),
             Asked({ "File non trovato: " + Piece2, MessageKind::WarningMessage, "Errore #53" }));
-        EXPECT_EQ(Fresh.Captions.back(), "Assembla file : 2");
+        EXPECT_EQ(Fresh.Captions().back(), "Assembla file : 2");
         Folder.Write("prova.002", Kept);
         ExpectOriginalUntouchedAndNoTemporary();
     }
@@ -231,8 +237,8 @@ TEST_F(AssembleFileTest, AMissingPieceOrADiskThatFillsLeavesNoPartialOutput)
         SCOPED_TRACE("the disk fills");
         ScriptedHost Fresh;
         Fresh.FileService.WrittenLimit = 150000;
-        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-        EXPECT_EQ(Fresh.Messages,
+        EXPECT_FALSE(JoinSaidYes(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages(),
             Asked({ "Disco pieno: " + Output, MessageKind::WarningMessage, "Errore #61" }));
         ExpectOriginalUntouchedAndNoTemporary();
     }
@@ -242,15 +248,15 @@ TEST_F(AssembleFileTest, OnlyARegularFileOrNothingIsReplacedAsTheOutput)
 {
     ASSERT_EQ(::unlink(Output.c_str()), 0);
     ASSERT_EQ(::mkfifo(Output.c_str(), 0644), 0);
-    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
-    EXPECT_EQ(Host.Messages,
+    EXPECT_FALSE(JoinSaidYes(Host, Folder / "prova.000"));
+    EXPECT_EQ(Host.Messages(),
         Asked({ "Non è un file ordinario: " + Output, MessageKind::WarningMessage, "Errore #54" }));
-    EXPECT_TRUE(Host.Captions.empty());
+    EXPECT_TRUE(Host.Captions().empty());
     ASSERT_EQ(::unlink(Output.c_str()), 0);
     ASSERT_EQ(::mkdir(Output.c_str(), 0755), 0);
     ScriptedHost Fresh;
-    EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-    EXPECT_EQ(Fresh.Messages[1].Title, "Errore #75");
+    EXPECT_FALSE(JoinSaidYes(Fresh, Folder / "prova.000"));
+    EXPECT_EQ(Fresh.Messages()[1].Title, "Errore #75");
     EXPECT_EQ(Folder.Names().size(), 4u);
 }
 
@@ -259,8 +265,8 @@ TEST_F(AssembleFileTest, AnInterruptedJoinLeavesNoTemporaryAndTellsNothing)
     Host.FileService.BeforeOperation = [](Operation Op, const std::string& Path) {
         if (Op == Operation::Copy && Path.ends_with("prova.001")) throw Interrupted(2);
     };
-    EXPECT_THROW(AssembleFile(Host, Folder / "prova.000"), Interrupted);
-    EXPECT_EQ(Host.Messages, std::vector<RecordedMessage> { Question });
+    EXPECT_THROW(JoinSaidYes(Host, Folder / "prova.000"), Interrupted);
+    EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
     ExpectOriginalUntouchedAndNoTemporary();
     EXPECT_EQ(Host.FileService.OpenHandles, 0);
 }
@@ -275,8 +281,8 @@ TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
         const std::string Piece1 = Other.Write("x.001", "SPLITIT001002001" + PatternBytes(10));
         Other.Write("x.000", "SPLITIT000002001" + PatternBytes(P100));
         ScriptedHost Fresh;
-        EXPECT_FALSE(AssembleFile(Fresh, Other / "x.000"));
-        EXPECT_EQ(Fresh.Messages,
+        EXPECT_FALSE(JoinSaidYes(Fresh, Other / "x.000"));
+        EXPECT_EQ(Fresh.Messages(),
             Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
         EXPECT_EQ(ReadAll(Piece1).size(), 26u);
         EXPECT_EQ(Other.Names().size(), 2u);
@@ -285,10 +291,10 @@ TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
         SCOPED_TRACE("an output that is a link to a piece");
         ASSERT_EQ(::unlink(Output.c_str()), 0);
         ASSERT_EQ(::link((Folder / "prova.001").c_str(), Output.c_str()), 0);
-        EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
-        EXPECT_EQ(
-            Host.Messages, Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
-        EXPECT_TRUE(Host.Captions.empty());
+        EXPECT_FALSE(JoinSaidYes(Host, Folder / "prova.000"));
+        EXPECT_EQ(Host.Messages(),
+            Asked({ Refused, MessageKind::WarningMessage, "Nome file non valido" }));
+        EXPECT_TRUE(Host.Captions().empty());
     }
 }
 
@@ -301,7 +307,7 @@ TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
     ASSERT_TRUE(SplitFile(Splitter, Path, 100));
     ASSERT_EQ(SizeOf(Other / "dati.002"), 16);
     ASSERT_EQ(::unlink(Path.c_str()), 0);
-    ASSERT_TRUE(AssembleFile(Host, Other / "dati.000"));
+    ASSERT_TRUE(JoinSaidYes(Host, Other / "dati.000"));
     EXPECT_TRUE(ReadAll(Path) == Original);
     EXPECT_EQ(std::count(Host.FileService.Opened.begin(), Host.FileService.Opened.end(),
                   Other / "dati.002"),
@@ -311,7 +317,7 @@ TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
 TEST_F(AssembleFileTest, TheJoinedFileGoesIntoTheFolderAskedFor)
 {
     TempFolder Into;
-    ASSERT_TRUE(AssembleFileInto(Host, Folder / "prova.000", Into.path()));
+    ASSERT_TRUE(JoinSaidYes(Host, Folder / "prova.000", Into.path()));
     EXPECT_TRUE(ReadAll(Into / "prova.zip") == Source);
     ExpectOriginalUntouchedAndNoTemporary();
     EXPECT_EQ(Host.Progress.back(), std::make_pair(std::int64_t(250000), std::int64_t(250000)));
@@ -320,8 +326,8 @@ TEST_F(AssembleFileTest, TheJoinedFileGoesIntoTheFolderAskedFor)
     TempFolder Linked;
     ASSERT_EQ(::link((Folder / "prova.001").c_str(), (Linked / "prova.zip").c_str()), 0);
     ScriptedHost Refusing;
-    EXPECT_FALSE(AssembleFileInto(Refusing, Folder / "prova.000", Linked.path()));
-    EXPECT_EQ(Refusing.Messages[1].Title, "Nome file non valido");
+    EXPECT_FALSE(JoinSaidYes(Refusing, Folder / "prova.000", Linked.path()));
+    EXPECT_EQ(Refusing.Messages()[1].Title, "Nome file non valido");
     EXPECT_EQ(SizeOf(Folder / "prova.001"), P100 + 16);
 }
 
@@ -362,15 +368,15 @@ TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)
         const std::string Kept = ReadAll(Folder / C.Piece);
         Folder.Write(C.Piece, C.Change(Kept));
         ScriptedHost Fresh;
-        EXPECT_FALSE(AssembleFile(Fresh, Folder / "prova.000"));
-        EXPECT_EQ(Fresh.Messages,
+        EXPECT_FALSE(JoinSaidYes(Fresh, Folder / "prova.000"));
+        EXPECT_EQ(Fresh.Messages(),
             Asked({ "Il file '" + (Folder / C.Named) + C.After, MessageKind::PlainMessage, "" }));
         ExpectOriginalUntouchedAndNoTemporary();
         Folder.Write(C.Piece, Kept);
     }
     // A blank where a digit would stand is as old sets have it.
     Folder.Write("prova.001", "SPLITIT 01 03zip" + ReadAll(Folder / "prova.001").substr(16));
-    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_TRUE(JoinSaidYes(Host, Folder / "prova.000"));
 }
 
 } // namespace

@@ -81,6 +81,8 @@ TEST_F(SetCheckTest, TellsPieceByPieceWhatAJoinWouldFind)
         ScriptedHost Join;
         Join.Answers = { MessageAnswer::Yes };
         EXPECT_EQ(AssembleFile(Join, Folder / "prova.000"), Report.JoinWouldSucceed());
+        // The question, and the refusal or failure that stopped the join.
+        EXPECT_EQ(Join.Messages().size(), Report.JoinWouldSucceed() ? 1u : 2u);
     }
     Folder.Write("prova.001", Original);
 }

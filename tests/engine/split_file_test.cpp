@@ -13,6 +13,13 @@
 namespace fettarola::testing {
 namespace {
 
+// A join the user says Yes to; Folder empty: beside the pieces.
+bool JoinSaidYes(ScriptedHost& Host, const std::string& FirstPiece, const std::string& Folder = {})
+{
+    Host.Answers.push_back(MessageAnswer::Yes);
+    return AssembleFileInto(Host, FirstPiece, Folder);
+}
+
 constexpr std::int64_t P100 = 102400;
 
 struct WorkedExample {
@@ -39,7 +46,7 @@ TEST(SplitFileTest, CutsTheWorkedExamples)
         const std::string Path = Folder.Write("prova.zip", Source);
         ScriptedHost Host;
         ASSERT_TRUE(SplitFile(Host, Path, 100));
-        EXPECT_TRUE(Host.Messages.empty());
+        EXPECT_TRUE(Host.Messages().empty());
 
         std::string Data;
         for (std::size_t Number = 0; Number < Example.PieceLengths.size(); ++Number) {
@@ -62,14 +69,14 @@ TEST(SplitFileTest, WritesOneCaptionPerBlockAndEndsWithTerminato)
     ScriptedHost Host;
     ASSERT_TRUE(SplitFile(Host, Path, 100));
     // 25 blocks: ten into each full piece, five into the last.
-    ASSERT_EQ(Host.Captions.size(), 26u);
-    EXPECT_EQ(Host.Captions[0], "Splitta file : 0 (0 Kb)");
-    EXPECT_EQ(Host.Captions[1], "Splitta file : 0 (10 Kb)");
-    EXPECT_EQ(Host.Captions[9], "Splitta file : 0 (90 Kb)");
-    EXPECT_EQ(Host.Captions[10], "Splitta file : 1 (0 Kb)");
-    EXPECT_EQ(Host.Captions[20], "Splitta file : 2 (0 Kb)");
-    EXPECT_EQ(Host.Captions[24], "Splitta file : 2 (40 Kb)");
-    EXPECT_EQ(Host.Captions[25], "Terminato");
+    ASSERT_EQ(Host.Captions().size(), 26u);
+    EXPECT_EQ(Host.Captions()[0], "Splitta file : 0 (0 Kb)");
+    EXPECT_EQ(Host.Captions()[1], "Splitta file : 0 (10 Kb)");
+    EXPECT_EQ(Host.Captions()[9], "Splitta file : 0 (90 Kb)");
+    EXPECT_EQ(Host.Captions()[10], "Splitta file : 1 (0 Kb)");
+    EXPECT_EQ(Host.Captions()[20], "Splitta file : 2 (0 Kb)");
+    EXPECT_EQ(Host.Captions()[24], "Splitta file : 2 (40 Kb)");
+    EXPECT_EQ(Host.Captions()[25], "Terminato");
 }
 
 struct RoundTrip {
@@ -95,9 +102,9 @@ TEST(SplitFileTest, SplitThenJoinGivesBackTheSourceByteForByte)
         ScriptedHost Host;
         ASSERT_TRUE(SplitFile(Host, Path, Case.SizeKb));
         ASSERT_EQ(::unlink(Path.c_str()), 0);
-        ASSERT_TRUE(AssembleFile(Host, Folder / "dati.000"));
+        ASSERT_TRUE(JoinSaidYes(Host, Folder / "dati.000"));
         EXPECT_TRUE(ReadAll(Path) == Source);
-        EXPECT_EQ(Host.Messages.size(), 1u); // the question alone
+        EXPECT_EQ(Host.Messages().size(), 1u); // the question alone
     }
 }
 
@@ -144,8 +151,8 @@ TEST(SplitFileTest, PiecesGoIntoTheFolderAskedFor)
     ASSERT_EQ(::symlink(Path.c_str(), (Linked / "prova.001").c_str()), 0);
     ScriptedHost Refusing;
     EXPECT_FALSE(SplitFileInto(Refusing, Path, P100, Linked.path()));
-    ASSERT_EQ(Refusing.Messages.size(), 1u);
-    EXPECT_EQ(Refusing.Messages[0].Title, "Nome file non valido");
+    ASSERT_EQ(Refusing.Messages().size(), 1u);
+    EXPECT_EQ(Refusing.Messages()[0].Title, "Nome file non valido");
     EXPECT_TRUE(ReadAll(Path) == Source);
 }
 
@@ -195,9 +202,9 @@ TEST(SplitFileTest, RefusesBeforeWritingAnything)
         const std::string Path = Folder.Write(Case.Name, Source);
         ScriptedHost Host;
         EXPECT_FALSE(SplitFile(Host, Path, 100));
-        EXPECT_EQ(
-            Host.Messages, (std::vector<RecordedMessage> { { Case.Text, Case.Kind, Case.Title } }));
-        EXPECT_TRUE(Host.Captions.empty());
+        EXPECT_EQ(Host.Messages(),
+            (std::vector<RecordedMessage> { { Case.Text, Case.Kind, Case.Title } }));
+        EXPECT_TRUE(Host.Captions().empty());
         EXPECT_EQ(Folder.Names(), std::vector<std::string> { Case.Name });
         EXPECT_TRUE(ReadAll(Path) == Source);
     }
@@ -210,9 +217,9 @@ TEST(SplitFileTest, ASourceOfTwoGibibytesOrMoreIsToldToTakeALargerSize)
     ASSERT_EQ(::truncate(Path.c_str(), (std::int64_t(1) << 31) + 5), 0); // sparse
     ScriptedHost Host;
     EXPECT_FALSE(SplitFile(Host, Path, 1900));
-    ASSERT_EQ(Host.Messages.size(), 1u);
-    EXPECT_EQ(Host.Messages[0].Title, "Grandezza file");
-    EXPECT_NE(Host.Messages[0].Text.find("999 pezzi"), std::string::npos);
+    ASSERT_EQ(Host.Messages().size(), 1u);
+    EXPECT_EQ(Host.Messages()[0].Title, "Grandezza file");
+    EXPECT_NE(Host.Messages()[0].Text.find("999 pezzi"), std::string::npos);
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "grande.iso" });
 }
 
@@ -224,8 +231,8 @@ TEST(SplitFileTest, RefusesWhenAPieceNameIsALinkToTheSource)
     ASSERT_EQ(::symlink(Path.c_str(), (Folder / "dati.001").c_str()), 0);
     ScriptedHost Host;
     EXPECT_FALSE(SplitFile(Host, Path, 100));
-    ASSERT_EQ(Host.Messages.size(), 1u);
-    EXPECT_EQ(Host.Messages[0].Title, "Nome file non valido");
+    ASSERT_EQ(Host.Messages().size(), 1u);
+    EXPECT_EQ(Host.Messages()[0].Title, "Nome file non valido");
     EXPECT_FALSE(Exists(Folder / "dati.000"));
     EXPECT_TRUE(ReadAll(Path) == Source);
 }
@@ -291,8 +298,7 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
     ScriptedHost Same(GetParam());
     for (const SplitFault& Fault : Faults) {
         SCOPED_TRACE(Fault.What);
-        Same.Messages.clear();
-        Same.Captions.clear();
+        Same.Forget();
         Same.FileService.FailOn(Fault.Op, Fault.Where, Fault.Kind);
         std::vector<RecordedMessage> Expected;
         for (const auto& [Title, File] : Fault.Shown)
@@ -308,10 +314,10 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
                     "Errore #70" } };
         }
         EXPECT_FALSE(SplitFile(Same, Path, 100));
-        EXPECT_EQ(Same.Messages, Expected);
+        EXPECT_EQ(Same.Messages(), Expected);
         // A caption is shown once the bytes it counts are written: after a
         // failure it tells what is really there.
-        EXPECT_EQ(Same.Captions.empty() ? "" : Same.Captions.back(), Fault.LastCaption);
+        EXPECT_EQ(Same.Captions().empty() ? "" : Same.Captions().back(), Fault.LastCaption);
         EXPECT_EQ(Same.FileService.OpenHandles, 0);
         if (Fault.Op != Operation::Remove) {
             EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
@@ -339,10 +345,10 @@ TEST(SplitFileTest, ADiskThatFillsLeavesNoPieceBehind)
     ScriptedHost Host;
     Host.FileService.WrittenLimit = P100 + 16 + 16 + 5000;
     EXPECT_FALSE(SplitFile(Host, Path, 100));
-    EXPECT_EQ(Host.Messages,
+    EXPECT_EQ(Host.Messages(),
         (std::vector<RecordedMessage> { { "Disco pieno: " + (Folder / "prova.001"),
             MessageKind::WarningMessage, "Errore #61" } }));
-    EXPECT_EQ(Host.Captions.back(), "Splitta file : 0 (90 Kb)");
+    EXPECT_EQ(Host.Captions().back(), "Splitta file : 0 (90 Kb)");
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
 }
 
@@ -359,6 +365,9 @@ TEST(SplitFileTest, AFailedSplitLeavesAnEarlierSetAsItWas)
     Folder.Write("prova.zip", PatternBytes(260000, 2));
     Host.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::DiskFull);
     EXPECT_FALSE(SplitFile(Host, Path, 100));
+    EXPECT_EQ(Host.Messages(),
+        (std::vector<RecordedMessage> { { "Disco pieno: " + (Folder / "prova.002"),
+            MessageKind::WarningMessage, "Errore #61" } }));
     EXPECT_TRUE(ReadAll(Folder / "prova.000") == Earlier[0]);
     EXPECT_TRUE(ReadAll(Folder / "prova.001") == Earlier[1]);
     EXPECT_TRUE(ReadAll(Folder / "prova.002") == Earlier[2]);
@@ -375,7 +384,7 @@ TEST(SplitFileTest, AnInterruptedSplitRemovesWhatItWroteAndTellsNothing)
         if (Op == Operation::Copy && File.ends_with("prova.002")) throw Interrupted(15);
     };
     EXPECT_THROW(SplitFile(Host, Path, 100), Interrupted);
-    EXPECT_TRUE(Host.Messages.empty());
+    EXPECT_TRUE(Host.Messages().empty());
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
     EXPECT_EQ(Host.FileService.OpenHandles, 0);
 }
@@ -411,7 +420,7 @@ TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
         EXPECT_TRUE(ReadAll(Path) == Source);
         EXPECT_EQ(ReadAll(Elsewhere), "intatto");
         if (C.ToSource) {
-            EXPECT_EQ(Host.Messages,
+            EXPECT_EQ(Host.Messages(),
                 (std::vector<RecordedMessage> {
                     { "Uno dei pezzi avrebbe il nome del file da suddividere e lo cancellerebbe. "
                       "Rinomina il file e riprova.",

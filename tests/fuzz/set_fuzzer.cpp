@@ -25,8 +25,6 @@ public:
         return Kind == MessageKind::ConfirmQuestion ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
     void SetCaption(const std::string&) override { }
-    bool FileExists(const std::string&) override { return false; }
-    void Launch(const std::string&) override { }
     FileServices& Files() override { return m_Files; }
 
 private:

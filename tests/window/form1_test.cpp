@@ -2,10 +2,11 @@
 #include "engine/split_file.h"
 #include "mainwindow/close_requests.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/twips.h"
+#include "qthost/twips.h"
+#include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
-#include "tests/window/scripted_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +62,7 @@ bool AskToClose(QWidget& Window)
 // little larger than one piece of 1900 Kb.
 struct Bench {
     Bench()
-        : Window(Host.Events)
+        : Window(Host)
         , Form(Host, Window, Engine)
     {
         ScriptedHost Splitter;
@@ -341,7 +342,7 @@ void Form1Test::commands()
     QStringList Expected;
     for (const QString& Event : events)
         Expected << B.In(Event);
-    QCOMPARE(ToList(B.Host.Events), Expected);
+    QCOMPARE(ToList(B.Host.Events()), Expected);
     QStringList ExpectedCalls;
     for (const QString& Call : calls)
         ExpectedCalls << B.In(Call);
@@ -356,21 +357,33 @@ void Form1Test::typedSizes_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("last"); // the last message, or the title of a refusal
+    const QString Done = QStringLiteral("Operazione completata correttamente. Il file è stato "
+                                        "suddiviso");
+    const QString Refused = QStringLiteral("Grandezza non valida");
     QTest::newRow("the list's own form")
-        << QStringLiteral("700 Kb") << QStringList { "SplitFile($D/big.bin, 700)" };
+        << QStringLiteral("700 Kb") << QStringList { "SplitFile($D/big.bin, 700)" } << Done;
     QTest::newRow("a bare number")
-        << QStringLiteral("1500") << QStringList { "SplitFile($D/big.bin, 1500)" };
+        << QStringLiteral("1500") << QStringList { "SplitFile($D/big.bin, 1500)" } << Done;
     QTest::newRow("a size off the list")
-        << QStringLiteral("250 kb") << QStringList { "SplitFile($D/big.bin, 250)" };
-    QTest::newRow("below one block") << QStringLiteral("5 Kb") << QStringList {};
-    QTest::newRow("no number") << QStringLiteral("grande") << QStringList {};
-    QTest::newRow("nothing") << QString() << QStringList {};
+        << QStringLiteral("250 kb") << QStringList { "SplitFile($D/big.bin, 250)" } << Done;
+    QTest::newRow("a unit of 1024")
+        << QStringLiteral("1M") << QStringList { "SplitFile($D/big.bin, 1024)" } << Done;
+    QTest::newRow("a unit of 1000")
+        << QStringLiteral("1900KB") << QStringList { "SplitFile($D/big.bin, 1900000B)" } << Done;
+    QTest::newRow("as large as the command line takes")
+        << QStringLiteral("4G") << QStringList { "SplitFile($D/big.bin, 4194304)" }
+        << QStringLiteral("Errore durante la suddivisione del file...");
+    QTest::newRow("below one block") << QStringLiteral("5 Kb") << QStringList {} << Refused;
+    QTest::newRow("no number") << QStringLiteral("grande") << QStringList {} << Refused;
+    QTest::newRow("nothing") << QString() << QStringList {} << Refused;
 }
 
 void Form1Test::typedSizes()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, calls);
+    QFETCH(QString, last);
     Bench B;
     B.Form.Text1->setText(B.In(QStringLiteral("$D/big.bin")));
     B.Form.Combo1->lineEdit()->clear();
@@ -380,9 +393,13 @@ void Form1Test::typedSizes()
     for (const QString& Call : calls)
         ExpectedCalls << B.In(Call);
     QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    const std::vector<RecordedMessage> Shown = B.Host.Messages();
+    QVERIFY(!Shown.empty());
     if (calls.isEmpty()) {
-        QCOMPARE(B.Host.Messages.size(), std::size_t(1));
-        QCOMPARE(B.Host.Messages[0].Title, std::string("Grandezza non valida"));
+        QCOMPARE(Shown.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(Shown[0].Title), last);
+    } else {
+        QCOMPARE(QString::fromStdString(Shown.back().Text), last);
     }
 }
 
@@ -419,7 +436,7 @@ void Form1Test::enterPressesTheFocusedButton()
     auto* Control = B.Form.findChild<QWidget*>(control);
     Control->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QCOMPARE(ToList(B.Host.Events), events);
+    QCOMPARE(ToList(B.Host.Events()), events);
 }
 
 void Form1Test::takesAGivenFile_data()
@@ -482,7 +499,7 @@ void Form1Test::takesAGivenFile()
     QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
     QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 Kb"));
     // Only the box changes: no command runs.
-    QVERIFY(B.Host.Events.empty());
+    QVERIFY(B.Host.Events().empty());
     QVERIFY(B.Engine.Calls.empty());
 }
 
@@ -505,7 +522,8 @@ void Form1Test::closeWaitsForTheRunningCommand()
     };
     TempFolder Folder;
     ClosingHost Host;
-    ScriptedWindow Window(Host.Events);
+    Host.Answers = { MessageAnswer::Yes };
+    ScriptedWindow Window(Host);
     PieceEngine Engine;
     Form1 Form(Host, Window, Engine);
     Host.Window = &Form;
@@ -513,7 +531,7 @@ void Form1Test::closeWaitsForTheRunningCommand()
     Form.Text1->setText(QString::fromStdString(Folder.Write("x.000", "niente")));
     Form.mnuUnisci->trigger();
     QCOMPARE(Host.Visible, std::vector<bool> { true });
-    QCOMPARE(Host.Messages.size(), std::size_t(3));
+    QCOMPARE(Host.Messages().size(), std::size_t(3));
     QVERIFY(!Form.isVisible());
 }
 
@@ -567,7 +585,8 @@ void Form1Test::windowManagersCloseDuringACommand()
     Bench B;
     ClosingHost Host;
     Host.CloseAt = closeAt;
-    ScriptedWindow Window(Host.Events);
+    if (command == Command::MenuJoin) Host.Answers = { MessageAnswer::Yes };
+    ScriptedWindow Window(Host);
     Form1 Form(Host, Window, B.Engine);
     Host.Window = &Form;
     CloseRequestFilter Filter(
@@ -589,7 +608,7 @@ void Form1Test::windowManagersCloseDuringACommand()
     // Taken, with the window still open, and carried out once the command
     // had shown all its messages; the files on disk are whole.
     QCOMPARE(Host.Taken, (std::vector<bool> { true, true }));
-    QCOMPARE(ToList(Host.Events), events);
+    QCOMPARE(ToList(Host.Events()), events);
     QVERIFY(!Form.isVisible());
     QStringList Names;
     for (const std::string& Name : B.Folder.Names())

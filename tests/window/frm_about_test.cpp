@@ -1,8 +1,9 @@
 #include "about/frm_about.h"
 #include "mainwindow/form1.h"
+#include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
-#include "tests/window/scripted_window.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -39,7 +40,7 @@ enum class Tool { Registered, Missing };
 // or names no tool at all.
 struct Bench {
     explicit Bench(Tool Which = Tool::Registered)
-        : Window(Host.Events)
+        : Window(Host)
         , Form(Host, Window, Engine,
               Folder.Write("registry.reg",
                   Which == Tool::Missing
@@ -118,8 +119,8 @@ void FrmAboutTest::enterStartsTheToolAndEscCloses()
     QPointer<frmAbout> About = B.OpenAbout();
     QVERIFY(QTest::qWaitForWindowActive(About));
     QTest::keyClick(About->focusWidget(), Qt::Key_Return);
-    QCOMPARE(B.Host.Launched, std::vector<std::string> { "strumento --tutto" });
-    QVERIFY(B.Host.Messages.empty());
+    QCOMPARE(B.Window.Launched, std::vector<std::string> { "strumento --tutto" });
+    QVERIFY(B.Host.Messages().empty());
     QVERIFY(About->isVisible());
     QTest::keyClick(About->Text1, Qt::Key_Escape);
     Bench::Settle();
@@ -179,7 +180,7 @@ void FrmAboutTest::keyboard()
 
     QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
 
-    QCOMPARE(B.Host.Launched.empty(), !launched);
+    QCOMPARE(B.Window.Launched.empty(), !launched);
     if (focusAfter.isEmpty()) {
         Bench::Settle();
         QVERIFY(About.isNull());
@@ -189,7 +190,7 @@ void FrmAboutTest::keyboard()
     QVERIFY(QTest::qWaitForWindowActive(About));
     QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
     QCOMPARE(About->Text1->toPlainText(), Note);
-    QCOMPARE(B.Host.Messages.size(), std::size_t(tool == Tool::Missing ? 1 : 0));
+    QCOMPARE(B.Host.Messages().size(), std::size_t(tool == Tool::Missing ? 1 : 0));
     About->close();
 }
 
@@ -249,7 +250,7 @@ void FrmAboutTest::outlivesTheMainWindow()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(AboutOpenAfterMain);
     QVERIFY(!B.Form.isVisible());
-    QCOMPARE(B.Host.Launched.size(), std::size_t(1));
+    QCOMPARE(B.Window.Launched.size(), std::size_t(1));
     QCOMPARE(LastClosed.count(), 1);
     Bench::Settle();
     QVERIFY(About.isNull());
@@ -270,7 +271,8 @@ void FrmAboutTest::startsAgainFromItsDesignedState()
 void FrmAboutTest::placesControlsInTwips()
 {
     ScriptedHost Host;
-    frmAbout About(Host, "/nessun/registro");
+    ScriptedWindow Window(Host);
+    frmAbout About(Host, Window, "/nessun/registro");
     if (About.logicalDpiX() != 96 || About.logicalDpiY() != 96)
         QSKIP("the screen is not at 96 dpi");
     QCOMPARE(About.size(), QSize(397, 281));
@@ -285,8 +287,8 @@ void FrmAboutTest::placesControlsInTwips()
     QCOMPARE(About.Image1->pixmap().size(), QSize(32, 32));
     // With no registry at all, the button says the tool is not available.
     About.cmdSysInfo->click();
-    QCOMPARE(Host.Messages.size(), std::size_t(1));
-    QCOMPARE(Host.Messages[0].Text, std::string("Informazioni sul sistema non disponibili"));
+    QCOMPARE(Host.Messages().size(), std::size_t(1));
+    QCOMPARE(Host.Messages()[0].Text, std::string("Informazioni sul sistema non disponibili"));
 }
 
 QTEST_MAIN(FrmAboutTest)

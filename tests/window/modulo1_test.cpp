@@ -1,7 +1,8 @@
 #include "mainwindow/modulo1.h"
-#include "mainwindow/qt_host.h"
+#include "qthost/qt_host.h"
+#include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
-#include "tests/window/scripted_window.h"
+#include "tests/support/scripted_window.h"
 
 #include <QtTest>
 
@@ -85,19 +86,19 @@ void Modulo1Test::filterForTheChooser()
     QFETCH(QByteArray, dialogForm);
     QFETCH(QStringList, nameFilters);
     ScriptedHost Host;
-    ScriptedWindow Window(Host.Events);
+    ScriptedWindow Window(Host);
     std::string Filter = Str(filter);
     QCOMPARE(ShowOpenDialog(Host, Window, Filter, "Seleziona un file", "", nullptr), std::string());
     QCOMPARE(Bytes(Filter), dialogForm);
     QCOMPARE(Bytes(Window.Records.at(0).Filter), dialogForm);
     QCOMPARE(NameFiltersFromList(Window.Records.at(0).Filter), nameFilters);
-    QVERIFY(Host.Messages.empty());
+    QVERIFY(Host.Messages().empty());
 }
 
 void Modulo1Test::fillsTheRecordAndTrimsTheChoice()
 {
     ScriptedHost Host;
-    ScriptedWindow Window(Host.Events);
+    ScriptedWindow Window(Host);
     QWidget Owner;
     Window.Choices = { std::string("  /dati/prova.000 ") };
     std::string Filter = "A|*.*|";
@@ -132,7 +133,7 @@ void Modulo1Test::fillsTheRecordAndTrimsTheChoice()
     QVERIFY(!StoreChosenPath(Chooser, QString::fromStdString(Longest + "a")));
     Window.Choices = { std::nullopt };
     QCOMPARE(ShowOpenDialog(Host, Window, Filter, "Seleziona un file", "", &Owner), std::string());
-    QVERIFY(Host.Messages.empty());
+    QVERIFY(Host.Messages().empty());
 }
 
 QTEST_MAIN(Modulo1Test)

@@ -1,13 +1,18 @@
+#include "engine/piece_header.h"
+#include "engine/split_file.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/qt_host.h"
-#include "mainwindow/qt_translations.h"
+#include "qthost/qt_host.h"
+#include "qthost/qt_translations.h"
+#include "tests/support/faulty_files.h"
+#include "tests/support/recording_engine.h"
+#include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
-#include "tests/window/scripted_window.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdio>
 
 using namespace fettarola;
 using namespace fettarola::testing;
@@ -47,6 +52,7 @@ private slots:
     void standardButtonsSpeakTheDesktopsLanguage();
     void captionsReachTheScreenOncePerFrame();
     void theLatestCaptionIsOnTheTitleAfterASplit();
+    void theCaptionIsTrueAndLiveOnASlowDisk();
 };
 
 void QtHostTest::messageBoxes_data()
@@ -175,6 +181,41 @@ void QtHostTest::theLatestCaptionIsOnTheTitleAfterASplit()
     QCOMPARE(Host.TitlesWhenBoxOpened, QStringList { "Terminato" });
     QCOMPARE(Form.windowTitle(), QStringLiteral("Terminato"));
     QCOMPARE(Host.CaptionPushes(), 2);
+}
+
+// A disk that takes 20 ms for every copy, on the host's clock: the title,
+// read before each copy, never counts more kilobytes than the piece it names
+// holds, and keeps moving within each piece of 1900 Kb.
+void QtHostTest::theCaptionIsTrueAndLiveOnASlowDisk()
+{
+    TempFolder Folder;
+    FaultyFiles Files;
+    std::chrono::steady_clock::time_point Time { std::chrono::hours(1) };
+    QtHost Host([&Time] { return Time; }, &Files);
+    QWidget Window;
+    Host.SetMainWindow(&Window);
+    QStringList Seen;
+    int Untrue = 0;
+    Files.BeforeOperation = [&](Operation Op, const std::string&) {
+        if (Op != Operation::Copy) return;
+        const QString Title = Window.windowTitle();
+        int Piece = 0, Kilobytes = 0;
+        if (std::sscanf(Title.toUtf8().constData(), "Splitta file : %d (%d Kb)", &Piece, &Kilobytes)
+            == 2) {
+            const std::string Name = Folder / ("dati." + FormatPieceNumber(Piece));
+            if (Files.WrittenTo[Name] < std::int64_t(Kilobytes) * 1024) ++Untrue;
+            if (Seen.isEmpty() || Seen.back() != Title) Seen << Title;
+        }
+        Time += std::chrono::milliseconds(20);
+    };
+    QVERIFY(SplitFileInto(Host, Folder.Write("dati.bin", PatternBytes(5000000)), 1945600, {}));
+    QCOMPARE(Untrue, 0);
+    // Piece 0 is seen at several figures, counting up.
+    QStringList FirstPiece = Seen.filter(QStringLiteral("Splitta file : 0 ("));
+    QVERIFY2(FirstPiece.size() >= 7, qPrintable(Seen.join(", ")));
+    QVERIFY(FirstPiece.contains(QStringLiteral("Splitta file : 0 (1820 Kb)")));
+    Host.FlushCaption(); // as the command does when it returns
+    QCOMPARE(Window.windowTitle(), QStringLiteral("Terminato"));
 }
 
 QTEST_MAIN(QtHostTest)

@@ -1,4 +1,4 @@
-#include "about/registry.h"
+#include "sysinfo/registry.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,8 +2,9 @@
 
 // Finding the system-information tool in the registry and starting it.
 
-#include "about/registry.h"
 #include "host/host_services.h"
+#include "qthost/window_services.h"
+#include "sysinfo/registry.h"
 
 #include <string>
 
@@ -29,6 +30,6 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
 // Starts the tool named by the first location, or the tool file in the
 // folder named by the second; when neither works, shows "Informazioni sul
 // sistema non disponibili".
-void StartSysInfo(HostServices& Host, registry::Registry& Registry);
+void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry& Registry);
 
 } // namespace fettarola

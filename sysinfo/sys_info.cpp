@@ -1,4 +1,4 @@
-#include "about/sys_info.h"
+#include "sysinfo/sys_info.h"
 
 #include "host/failures.h"
 
@@ -75,19 +75,19 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     return true;
 }
 
-void StartSysInfo(HostServices& Host, registry::Registry& Registry)
+void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry& Registry)
 {
     try {
         std::string Value;
         if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value)) {
-            Host.Launch(Value);
+            Window.Launch(Value);
             return;
         }
         Value.clear();
         if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
             const std::string Tool = Value + "/" + ToolFile;
-            if (Host.FileExists(Tool)) {
-                Host.Launch(Quoted(Tool));
+            if (Window.FileExists(Tool)) {
+                Window.Launch(Quoted(Tool));
                 return;
             }
         }

@@ -1,4 +1,4 @@
-#include "mainwindow/twips.h"
+#include "qthost/twips.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -71,25 +71,25 @@ class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* Window, const QMargins& Assumed)
         : QObject(Window)
-        , Window(Window)
-        , Assumed(Assumed)
+        , m_Window(Window)
+        , m_Assumed(Assumed)
     {
         Window->installEventFilter(this);
     }
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched != Window || Event->type() != QEvent::Move) return false;
-        const QMargins Frame = KnownFrame(Window);
+        if (Watched != m_Window || Event->type() != QEvent::Move) return false;
+        const QMargins Frame = KnownFrame(m_Window);
         if (Frame.isNull()) return false;
-        Window->removeEventFilter(this);
-        if (Frame != Assumed) Centre(Window, Frame);
+        m_Window->removeEventFilter(this);
+        if (Frame != m_Assumed) Centre(m_Window, Frame);
         deleteLater();
         return false;
     }
 
 private:
-    QWidget* Window;
-    QMargins Assumed;
+    QWidget* m_Window;
+    QMargins m_Assumed;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "about/sys_info.h"
+#include "sysinfo/sys_info.h"
 #include "tests/support/scripted_host.h"
+#include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -157,18 +158,20 @@ TEST(StartSysInfoTest, TriesTheTwoLocationsInOrder)
         if (Case.ToolFileThere) Folder.Write("strumenti/MSINFO32.EXE", "");
         registry::Registry Registry(Folder.Write("registry.reg", Header + In(Case.Registry)));
         ScriptedHost Host;
-        Host.LaunchFails = Case.LaunchFails;
-        StartSysInfo(Host, Registry);
+        ScriptedWindow Window(Host);
+        Window.LaunchFails = Case.LaunchFails;
+        StartSysInfo(Host, Window, Registry);
         std::vector<std::string> Expected;
         for (const std::string& Line : Case.Launched)
             Expected.push_back(In(Line));
-        EXPECT_EQ(Host.Launched, Expected);
-        if (Case.Message)
-            EXPECT_EQ(Host.Messages,
+        EXPECT_EQ(Window.Launched, Expected);
+        if (Case.Message) {
+            EXPECT_EQ(Host.Messages(),
                 (std::vector<RecordedMessage> { { "Informazioni sul sistema non disponibili",
                     MessageKind::PlainMessage, "" } }));
-        else
-            EXPECT_TRUE(Host.Messages.empty());
+        } else {
+            EXPECT_TRUE(Host.Messages().empty());
+        }
         EXPECT_EQ(Registry.OpenKeys(), 0u);
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Our own stand-in for the system's open-file record and the call that
-// answers it. The window's host answers it with a file chooser; tests answer
-// it from a script.
+// What the windows take from their host beyond the engine's services: our
+// own stand-in for the system's open-file record and the call that answers
+// it, the existence test and the launch. The Qt host answers them; tests
+// answer them from a script. No Qt here: the system-information launcher
+// uses them too.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +45,11 @@ public:
     virtual bool GetOpenFileName(OpenFileName& Record) = 0;
     // Pushes a caption that is still waiting to the screen.
     virtual void FlushCaption() = 0;
+    // True when Path names a regular file (links followed).
+    virtual bool FileExists(const std::string& Path) = 0;
+    // Starts CommandLine as a program of its own and returns at once; throws
+    // HostFailure when it cannot be started.
+    virtual void Launch(const std::string& CommandLine) = 0;
 };
 
 } // namespace fettarola

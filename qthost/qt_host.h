@@ -5,7 +5,7 @@
 
 #include "host/host_services.h"
 #include "host/posix_files.h"
-#include "mainwindow/open_file_name.h"
+#include "qthost/window_services.h"
 
 #include <QStringList>
 #include <chrono>
@@ -40,24 +40,28 @@ bool StoreChosenPath(OpenFileName& Record, const QString& Chosen);
 class QtHost : public HostServices, public WindowServices {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    explicit QtHost(Clock Now = std::chrono::steady_clock::now);
+    // Files: the file services the engine gets; the POSIX ones when none.
+    explicit QtHost(Clock Now = std::chrono::steady_clock::now, FileServices* Files = nullptr);
 
     // The window whose caption the engine writes; boxes without an owner of
     // their own open over it.
-    void SetMainWindow(QWidget* Window) { MainWindow = Window; }
+    void SetMainWindow(QWidget* Window) { m_MainWindow = Window; }
 
     MessageAnswer ShowMessage(
         const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
     void SetCaption(const std::string& Text) override;
-    bool FileExists(const std::string& Path) override;
-    void Launch(const std::string& CommandLine) override;
-    FileServices& Files() override { return PosixFileServices; }
+    // Between captions a long copy still gives the window a turn to redraw,
+    // at most every 16 ms, and a caption that waited goes up.
+    void SetProgress(std::int64_t Done, std::int64_t Total) override;
+    FileServices& Files() override { return *m_Files; }
 
     bool GetOpenFileName(OpenFileName& Record) override;
     void FlushCaption() override;
+    bool FileExists(const std::string& Path) override;
+    void Launch(const std::string& CommandLine) override;
 
     // How many times the caption reached the screen.
-    int CaptionPushes() const { return Pushes; }
+    int CaptionPushes() const { return m_Pushes; }
 
 protected:
     // Shows Box modally and returns the button pressed.
@@ -66,13 +70,14 @@ protected:
 private:
     void PushCaption();
 
-    Clock Now;
-    QWidget* MainWindow = nullptr;
-    std::string PendingCaption;
-    bool CaptionWaiting = false;
-    std::chrono::steady_clock::time_point LastPush {};
-    int Pushes = 0;
-    PosixFiles PosixFileServices;
+    Clock m_Now;
+    QWidget* m_MainWindow = nullptr;
+    std::string m_PendingCaption;
+    bool m_CaptionWaiting = false;
+    std::chrono::steady_clock::time_point m_LastPush {};
+    int m_Pushes = 0;
+    PosixFiles m_PosixFileServices;
+    FileServices* m_Files;
 };
 
 } // namespace fettarola

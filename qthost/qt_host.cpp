@@ -1,4 +1,4 @@
-#include "mainwindow/qt_host.h"
+#include "qthost/qt_host.h"
 
 #include "host/launch.h"
 
@@ -72,8 +72,9 @@ int TitleBarWidth(const QString& Title, const QFont& Font)
     return Metrics.horizontalAdvance(Title) + 5 * Bar;
 }
 
-QtHost::QtHost(Clock Now)
-    : Now(std::move(Now))
+QtHost::QtHost(Clock Now, FileServices* Files)
+    : m_Now(std::move(Now))
+    , m_Files(Files != nullptr ? Files : &m_PosixFileServices)
 {
 }
 
@@ -125,7 +126,7 @@ MessageAnswer QtHost::ShowMessage(
     FlushCaption();
     // Over the window the user is working in: the About box outlives the
     // main window and has messages of its own.
-    QWidget* Owner = QApplication::activeWindow() ? QApplication::activeWindow() : MainWindow;
+    QWidget* Owner = QApplication::activeWindow() ? QApplication::activeWindow() : m_MainWindow;
     const int Answer = RunBox(*CreateMessageBox(Text, Kind, Title, Owner));
     if (Kind != MessageKind::ConfirmQuestion) return MessageAnswer::Ok;
     return Answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -133,23 +134,34 @@ MessageAnswer QtHost::ShowMessage(
 
 void QtHost::SetCaption(const std::string& Text)
 {
-    PendingCaption = Text;
-    CaptionWaiting = true;
-    if (Now() - LastPush >= CaptionInterval) PushCaption();
+    m_PendingCaption = Text;
+    m_CaptionWaiting = true;
+    if (m_Now() - m_LastPush >= CaptionInterval) PushCaption();
+}
+
+void QtHost::SetProgress(std::int64_t, std::int64_t)
+{
+    if (m_Now() - m_LastPush < CaptionInterval) return;
+    if (m_CaptionWaiting) {
+        PushCaption();
+        return;
+    }
+    m_LastPush = m_Now();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtHost::FlushCaption()
 {
-    if (CaptionWaiting) PushCaption();
+    if (m_CaptionWaiting) PushCaption();
 }
 
 void QtHost::PushCaption()
 {
-    CaptionWaiting = false;
-    LastPush = Now();
-    ++Pushes;
-    if (MainWindow == nullptr) return;
-    MainWindow->setWindowTitle(FromBytes(PendingCaption));
+    m_CaptionWaiting = false;
+    m_LastPush = m_Now();
+    ++m_Pushes;
+    if (m_MainWindow == nullptr) return;
+    m_MainWindow->setWindowTitle(FromBytes(m_PendingCaption));
     // The command does not return to the event loop until it ends: hand the
     // title to the window system now and repaint whatever it reports
     // uncovered, letting nothing the user does run in the middle of it. The

@@ -1,4 +1,4 @@
-#include "mainwindow/qt_translations.h"
+#include "qthost/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
