@@ -1,6 +1,7 @@
 #include "engine/assemble_file.h"
 #include "engine/split_file.h"
 #include "host/failures.h"
+#include "tests/support/fault_table.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -150,20 +151,11 @@ TEST_F(AssembleFileTest, StopsAtAPieceOutOfSequenceOrWithoutHeader)
 // Operation, file and failure -> the messages after the question, the caption
 // when it stopped. Whatever fails, the original beside the pieces is
 // untouched and no temporary is left.
-struct JoinFault {
-    const char* What;
-    Operation Op;
-    std::string Where;
-    FailureKind Kind;
-    std::vector<std::pair<std::string, std::string>> Shown; // title, file named
-    std::string LastCaption; // "" when no caption was written
-};
-
 class JoinFaultTest : public AssembleFileTest, public ::testing::WithParamInterface<CopyMethod> { };
 
 TEST_P(JoinFaultTest, EveryFailureLeavesTheOldOutputAndNothingOpen)
 {
-    const JoinFault Faults[] = {
+    const FileFault Faults[] = {
         { "first piece missing", Operation::Open, "prova.000", FailureKind::FileNotFound,
             { { "Errore #53", "prova.000" } }, "" },
         { "a header unreadable", Operation::Read, "prova.001", FailureKind::InputOutput,
@@ -180,16 +172,14 @@ TEST_P(JoinFaultTest, EveryFailureLeavesTheOldOutputAndNothingOpen)
             { { "Errore #70", "prova.zip" } }, "Assembla file : 2" },
     };
     ScriptedHost Same(GetParam());
-    for (const JoinFault& Fault : Faults) {
+    for (const FileFault& Fault : Faults) {
         SCOPED_TRACE(Fault.What);
         Same.Forget();
         Same.FileService.FailOn(Fault.Op, Fault.Where, Fault.Kind);
         EXPECT_FALSE(JoinSaidYes(Same, Folder / "prova.000"));
         std::vector<RecordedMessage> Expected { Question };
-        for (const auto& [Title, File] : Fault.Shown)
-            Expected.push_back(
-                { FailureReason(FailureKind(std::stoi(Title.substr(8)))) + ": " + (Folder / File),
-                    MessageKind::WarningMessage, Title });
+        for (const RecordedMessage& Warning : FaultWarnings(Folder, Fault))
+            Expected.push_back(Warning);
         EXPECT_EQ(Same.Messages(), Expected);
         EXPECT_EQ(Same.Captions().empty() ? "" : Same.Captions().back(), Fault.LastCaption);
         ExpectOriginalUntouchedAndNoTemporary();
@@ -204,7 +194,7 @@ TEST_P(JoinFaultTest, EveryFailureLeavesTheOldOutputAndNothingOpen)
 
 INSTANTIATE_TEST_SUITE_P(BothWays, JoinFaultTest,
     ::testing::Values(CopyMethod::KernelFirst, CopyMethod::BufferOnly),
-    [](const auto& Info) { return Info.param == CopyMethod::KernelFirst ? "Kernel" : "Buffer"; });
+    [](const auto& Info) { return CopyMethodName(Info.param); });
 
 TEST_F(AssembleFileTest, AFailedCleanUpIsToldAfterTheFailure)
 {

@@ -2,6 +2,7 @@
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
 #include "host/failures.h"
+#include "tests/support/fault_table.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -259,20 +260,11 @@ TEST(SplitFileTest, ReplacesFilesThatBearAPiecesName)
 // Operation, file and failure -> the messages, the caption when it stopped.
 // Whatever fails, every piece this split wrote is removed and nothing is
 // left open.
-struct SplitFault {
-    const char* What;
-    Operation Op;
-    std::string Where;
-    FailureKind Kind;
-    std::vector<std::pair<std::string, std::string>> Shown; // title, file named
-    std::string LastCaption; // "" when no caption was written
-};
-
 class SplitFaultTest : public ::testing::TestWithParam<CopyMethod> { };
 
 TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
 {
-    const SplitFault Faults[] = {
+    const FileFault Faults[] = {
         { "source missing", Operation::Open, "prova.zip", FailureKind::FileNotFound,
             { { "Errore #53", "prova.zip" } }, "" },
         { "source header unreadable", Operation::Read, "prova.zip", FailureKind::InputOutput,
@@ -296,15 +288,11 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
     const std::string Source = PatternBytes(250000);
     const std::string Path = Folder.Write("prova.zip", Source);
     ScriptedHost Same(GetParam());
-    for (const SplitFault& Fault : Faults) {
+    for (const FileFault& Fault : Faults) {
         SCOPED_TRACE(Fault.What);
         Same.Forget();
         Same.FileService.FailOn(Fault.Op, Fault.Where, Fault.Kind);
-        std::vector<RecordedMessage> Expected;
-        for (const auto& [Title, File] : Fault.Shown)
-            Expected.push_back(
-                { FailureReason(FailureKind(std::stoi(Title.substr(8)))) + ": " + (Folder / File),
-                    MessageKind::WarningMessage, Title });
+        std::vector<RecordedMessage> Expected = FaultWarnings(Folder, Fault);
         if (Fault.Op == Operation::Remove) {
             // The clean-up is only reached after another failure.
             Same.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::DiskFull);
@@ -336,7 +324,7 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
 
 INSTANTIATE_TEST_SUITE_P(BothWays, SplitFaultTest,
     ::testing::Values(CopyMethod::KernelFirst, CopyMethod::BufferOnly),
-    [](const auto& Info) { return Info.param == CopyMethod::KernelFirst ? "Kernel" : "Buffer"; });
+    [](const auto& Info) { return CopyMethodName(Info.param); });
 
 TEST(SplitFileTest, ADiskThatFillsLeavesNoPieceBehind)
 {

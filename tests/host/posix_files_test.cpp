@@ -1,5 +1,6 @@
 #include "host/failures.h"
 #include "host/posix_files.h"
+#include "tests/support/fault_table.h"
 #include "tests/support/temp_folder.h"
 
 #include <cerrno>
@@ -67,7 +68,7 @@ TEST_P(CopyTest, AWrittenFileBearsItsNameOnlyOnceCommitted)
 
 INSTANTIATE_TEST_SUITE_P(BothWays, CopyTest,
     ::testing::Values(CopyMethod::KernelFirst, CopyMethod::BufferOnly),
-    [](const auto& Info) { return Info.param == CopyMethod::KernelFirst ? "Kernel" : "Buffer"; });
+    [](const auto& Info) { return CopyMethodName(Info.param); });
 
 TEST(PosixFilesTest, NothingIsLeftBehindByAFileThatIsNotCommitted)
 {
