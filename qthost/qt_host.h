@@ -46,6 +46,7 @@ public:
     // The window whose caption the engine writes; boxes without an owner of
     // their own open over it.
     void SetMainWindow(QWidget* Window) { m_MainWindow = Window; }
+    QWidget* MainWindow() const { return m_MainWindow; }
 
     MessageAnswer ShowMessage(
         const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;

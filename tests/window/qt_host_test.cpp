@@ -28,12 +28,11 @@ struct FrozenHost : QtHost {
     }
     int RunBox(QMessageBox& Box) override
     {
-        TitlesWhenBoxOpened << (MainWindow ? MainWindow->windowTitle() : QString());
+        TitlesWhenBoxOpened << (MainWindow() ? MainWindow()->windowTitle() : QString());
         Texts << Box.text();
         return Box.icon() == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok;
     }
     std::chrono::steady_clock::time_point Time { std::chrono::hours(1) };
-    QWidget* MainWindow = nullptr;
     QStringList TitlesWhenBoxOpened;
     QStringList Texts;
 };
@@ -171,7 +170,6 @@ void QtHostTest::theLatestCaptionIsOnTheTitleAfterASplit()
     PieceEngine Engine;
     Form1 Form(Host, Host, Engine);
     Host.SetMainWindow(&Form);
-    Host.MainWindow = &Form;
     Form.Text1->setText(QString::fromStdString(Folder.Write("dati.bin", PatternBytes(5000000))));
     QTest::mouseClick(Form.Command2, Qt::LeftButton);
     // About 490 captions, and the clock never moved: the first one and the
