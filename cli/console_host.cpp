@@ -29,6 +29,7 @@ ConsoleHost::ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE*
     , m_Errors(Errors)
     , m_Input(Input)
     , m_ShowsProgress(::isatty(::fileno(Errors)) == 1)
+    , m_Started(std::chrono::steady_clock::now())
 {
 }
 
@@ -66,7 +67,6 @@ void ConsoleHost::SetCaption(const std::string& Text)
 void ConsoleHost::SetProgress(std::int64_t Done, std::int64_t Total)
 {
     if (!m_ShowsProgress) return;
-    if (Total > 0 && m_BytesTotal == 0) m_Started = std::chrono::steady_clock::now();
     m_BytesDone = Done;
     m_BytesTotal = Total;
     DrawWhenDue();
