@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Split and join with fettarola-cli against coreutils split -b and cat on the
-# same files in the same run, the tools taking turns; prints the median time
-# of each and its fastest round, the ratio ours/coreutils, the window's split
-# against fettarola-cli, and the peak memory of a split.
+# Split and join with fettarola-cli against two yardsticks on the same files
+# in the same run, the tools taking turns: coreutils (split -b, cat) and
+# 7-Zip (7zz a -ttar -v, 7zz x; tar, so nothing is compressed). Prints the
+# median time of each and its fastest round, the ratios ours/coreutils and
+# ours/7-Zip, whether ours is no slower than the faster of the two, the
+# window's split against fettarola-cli, and the peak memory of a split.
 #
 #   bench/bench.sh                 # 9 rounds, with the window's split
 #   ROUNDS=15 bench/bench.sh
@@ -11,7 +13,8 @@
 #
 # Rows: 1.8 GB cut at 1900 KB (926 pieces; 999 x 1900 KB is the ceiling of
 # the format), 100 MB cut at 100 KB (977 pieces: a 1.8 GB source would need
-# far more than 999 pieces of 100 KB).
+# far more than 999 pieces of 100 KB), and 5 GB cut at 4G (two pieces, the
+# first with 4 GiB of data).
 #
 # Why two runs agree: on a disk, the time to write 1.8 GB swings by a factor
 # of three from run to run for every tool, as the kernel's writeback of dirty
@@ -28,11 +31,15 @@
 # In each round each tool in turn splits, joins, is checked with cmp and has
 # its files removed before the next one starts, so no tool runs beside
 # another's files and memory stays bounded. The order rotates by one tool
-# each round, so every tool comes first as often as the others, and the
-# median is reported: a round that another program disturbed does not move
-# it.
+# each round, so every tool comes first, second and third equally often in
+# any multiple of three rounds, and the median is reported: a round that
+# another program disturbed does not move it.
+# The 5 GB source is sparse, random bytes at a few hundred scattered offsets
+# and zeros between, so that it is made in a second and takes no memory; its
+# holes read fast, from a tmpfs as from ext4, for every tool alike. What each
+# tool writes is all data.
 #
-# Needs about 6 GB of free memory (or disk, with the warning).
+# Needs about 13 GB of free memory (or disk, with the warning).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,11 +60,12 @@ need() { # file_or_command debian_package
     { echo "bench needs $1 (apt-get install $2)" >&2; exit 1; }
 }
 need /usr/bin/time time
+need 7zz 7zip
 
-# The most held at once: the sources, then one tool's 1.8 GB of pieces with
-# the 1.8 GB it joins from them. The margin is for the tools and the rest of
-# the machine: without swap, nothing can take a tmpfs's pages back.
-tmpfs_size_kb=$((6 * 1024 * 1024))
+# The most held at once: the sources, then one tool's 5 GB of pieces with the
+# 5 GB it joins from them. The margin is for the tools and the rest of the
+# machine: without swap, nothing can take a tmpfs's pages back.
+tmpfs_size_kb=$((13 * 1024 * 1024))
 margin_kb=$((2 * 1024 * 1024))
 avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
 
@@ -122,20 +130,36 @@ echo "$method"
 make_source() { # stem bytes
   head -c "$2" /dev/urandom >"$work/$1.bin"
 }
+write_random_at() { # file offset
+  head -c 65536 /dev/urandom |
+    dd of="$1" bs=64K seek="$2" oflag=seek_bytes conv=notrunc iflag=fullblock status=none
+}
+make_sparse_source() { # stem bytes
+  local file="$work/$1.bin" i
+  truncate -s "$2" "$file"
+  for ((i = 0; i < 300; ++i)); do
+    write_random_at "$file" $((i * ($2 / 300) + RANDOM * 64))
+  done
+  # Data across the cut at 4 GiB and at the very end, where a piece or a
+  # join that is one block off would show.
+  write_random_at "$file" $((4 * 1024 * 1024 * 1024 - 32768))
+  write_random_at "$file" $(($2 - 65536))
+}
 echo "Making sources in $work ..."
 make_source big 1800000000
 make_source mid 100000000
 make_source small 20000000
+make_sparse_source huge 5000000000
 
 # stem, what the row is called, size as fettarola-cli takes it, in bytes.
-row_stems=(big mid)
-row_names=("1.8 GB / 1900 KB" "100 MB / 100 KB")
-row_sizes=(1900 100)
-row_bytes=(1945600 102400)
+row_stems=(big mid huge)
+row_names=("1.8 GB / 1900 KB" "100 MB / 100 KB" "5 GB / 4G")
+row_sizes=(1900 100 4G)
+row_bytes=(1945600 102400 4294967296)
 # Ours first, then the yardsticks: their names in the table and in a ratio.
-tools=(ours core)
-declare -A tool_name=([ours]=ours [core]=coreutils)
-declare -A tool_short=([core]=core)
+tools=(ours core 7zip)
+declare -A tool_name=([ours]=ours [core]=coreutils [7zip]=7-Zip)
+declare -A tool_short=([core]=core [7zip]=7zz)
 
 # Each tool writes into a folder of its own, made empty, and each join
 # writes a file that does not exist yet (replacing one costs more on ext4,
@@ -144,6 +168,8 @@ split_ours() { "$cli" split "$work/$1.bin" --size "$2" --into "$work/ours"; }
 join_ours() { "$cli" join "$work/ours/$1.000" --yes; }
 split_core() { split -a 3 -d -b "$3" "$work/$1.bin" "$work/core/$1.part."; }
 join_core() { cat "$work/core/$1".part.* >"$work/core/$1.bin"; }
+split_7zip() { 7zz a -ttar "-v$3b" -bd -bso0 -bsp0 "$work/7zip/$1.tar" "$work/$1.bin"; }
+join_7zip() { 7zz x "$work/7zip/$1.tar.001" "-o$work/7zip" -bd -bso0 -bsp0 -y; }
 
 # Microseconds of each round, by "operation stem tool".
 declare -A times
@@ -250,6 +276,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 echo
 echo "$method"
+echo "The 5 GB source is sparse: its holes read fast for every tool alike."
 echo
 echo "Seconds: medians of $rounds rounds (fastest round in brackets); ratios of the medians."
 yardsticks=("${tools[@]:1}")
@@ -257,6 +284,7 @@ line=$(printf '%-24s' operation)
 for tool in "${tools[@]}"; do line+=$(printf ' %17s' "${tool_name[$tool]}"); done
 for tool in "${yardsticks[@]}"; do line+=$(printf ' %10s' "ours/${tool_short[$tool]}"); done
 echo "$line"
+verdicts=()
 for ((row = 0; row < ${#row_stems[@]}; ++row)); do
   for op in split join; do
     stem=${row_stems[row]}
@@ -266,12 +294,23 @@ for ((row = 0; row < ${#row_stems[@]}; ++row)); do
       med[$tool]=$(median "${times[$op $stem $tool]}")
       line+=" $(seconds "${med[$tool]}" "$(fastest "${times[$op $stem $tool]}")")"
     done
+    best=""
     for tool in "${yardsticks[@]}"; do
       line+=$(printf ' %10s' "$(ratio "${med[ours]}" "${med[$tool]}")")
+      if [ -z "$best" ] || ((med[$tool] < med[$best])); then best=$tool; fi
     done
     echo "$line"
+    # Judged on the ratio as printed: a difference below 0.5 % is far inside
+    # what separates two rounds.
+    against=$(ratio "${med[ours]}" "${med[$best]}")
+    verdict=$(awk -v r="$against" 'BEGIN {print (r <= 1 ? "no slower" : "slower")}')
+    verdicts+=("$(printf '  %-24s %-10s (%s of %s, the faster)' "$op ${row_names[row]}" \
+      "$verdict" "$against" "${tool_name[$best]}")")
   done
 done
+echo
+echo "Ours against the faster of coreutils and 7-Zip, by the medians:"
+printf '%s\n' "${verdicts[@]}"
 
 if [ -n "$xvfb_pid" ]; then
   window=$(median "${times[window big window]}")
