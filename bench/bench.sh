@@ -1,161 +1,337 @@
 #!/usr/bin/env bash
-# Split and join with fettarola-cli against coreutils split -b and cat on the
-# same files in the same run, the two tools taking turns; prints the median
-# time of each, the ratio ours/coreutils, and the peak memory of a split.
+# Split and join with fettarola-cli against two yardsticks on the same files
+# in the same run, the tools taking turns: coreutils (split -b, cat) and
+# 7-Zip (7zz a -ttar -v, 7zz x; tar, so nothing is compressed). Prints the
+# median time of each and its fastest round, the ratios ours/coreutils and
+# ours/7-Zip, whether ours is no slower than the faster of the two, the
+# window's split against fettarola-cli, and the peak memory of a split.
 #
-#   bench/bench.sh                 # 9 rounds in $BENCH_DIR (default /var/tmp/fettarola-bench)
-#   ROUNDS=3 bench/bench.sh
+#   bench/bench.sh                 # 9 rounds, with the window's split
+#   ROUNDS=15 bench/bench.sh
+#   QUICK=1 bench/bench.sh         # 3 rounds, no window: to check a change
+#   BENCH_DIR=/some/dir bench/bench.sh    # default /var/tmp/fettarola-bench
 #
-# Needs about 6 GB of free disk. Sources: 1.8 GB, cut at 1900 KB (926 pieces;
-# 999 x 1900 KB is the ceiling of the format), and 100 MB, cut at 100 KB (977
-# pieces: a 1.8 GB source would need far more than 999 pieces of 100 KB).
+# Rows: 1.8 GB cut at 1900 KB (926 pieces; 999 x 1900 KB is the ceiling of
+# the format), 100 MB cut at 100 KB (977 pieces: a 1.8 GB source would need
+# far more than 999 pieces of 100 KB), and 5 GB cut at 4G (two pieces, the
+# first with 4 GiB of data).
+#
+# Why two runs agree: on a disk, the time to write 1.8 GB swings by a factor
+# of three from run to run for every tool, as the kernel's writeback of dirty
+# pages comes and goes, so the files live in memory: in a tmpfs the script
+# mounts at BENCH_DIR when root (unmounted on exit), else in /dev/shm; only
+# when neither is possible or has room, on the disk, with a warning. What is
+# timed is then each tool's own work, reading and writing the page cache,
+# and nothing the disk does.
+# sync runs before each timed command, not inside it: our files in a tmpfs
+# have nothing to write back, so a timed sync would measure only other
+# programs' dirty pages; the untimed one keeps their writeback out of the
+# command that follows (and on the disk, keeps a tool from paying for the
+# pages of the one before).
+# In each round each tool in turn splits, joins, is checked with cmp and has
+# its files removed before the next one starts, so no tool runs beside
+# another's files and memory stays bounded. The order rotates by one tool
+# each round, so every tool comes first, second and third equally often in
+# any multiple of three rounds, and the median is reported: a round that
+# another program disturbed does not move it.
+# The 5 GB source is sparse, random bytes at a few hundred scattered offsets
+# and zeros between, so that it is made in a second and takes no memory; its
+# holes read fast, from a tmpfs as from ext4, for every tool alike. What each
+# tool writes is all data.
+#
+# Needs about 13 GB of free memory (or disk, with the warning).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${ROUNDS:-9}
-work=${BENCH_DIR:-/var/tmp/fettarola-bench}
+quick=${QUICK:-0}
+if [ "$quick" = 1 ]; then rounds=${ROUNDS:-3}; else rounds=${ROUNDS:-9}; fi
 build=${FETTAROLA_BUILD_DIR:-$top/build}
 
 FETTAROLA_CMAKE_OPTIONS="-DFETTAROLA_BENCH=ON" "$top/scripts/build.sh" >/dev/null
 cli="$build/fettarola-cli"
-[ -x /usr/bin/time ] || { echo "bench needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
 
+need() { # file_or_command debian_package
+  command -v "$1" >/dev/null && return
+  local sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  echo "Installing $2 for $1 ..."
+  $sudo apt-get install -y -q "$2" >/dev/null ||
+    { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q "$2" >/dev/null; } ||
+    { echo "bench needs $1 (apt-get install $2)" >&2; exit 1; }
+}
+need /usr/bin/time time
+need 7zz 7zip
+
+# The most held at once: the sources, then one tool's 5 GB of pieces with the
+# 5 GB it joins from them. The margin is for the tools and the rest of the
+# machine: without swap, nothing can take a tmpfs's pages back.
+tmpfs_size_kb=$((13 * 1024 * 1024))
+margin_kb=$((2 * 1024 * 1024))
+avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+
+work=${BENCH_DIR:-/var/tmp/fettarola-bench}
+mounted=""
+xvfb_pid=""
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$mounted" ]; then
+    # Lazily when a tool stopped by a signal still holds a file open: the
+    # memory comes back once it exits.
+    umount "$work" 2>/dev/null || umount -l "$work" || true
+    rmdir "$work" 2>/dev/null || true
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if mountpoint -q "$work"; then
+  # Emptying it would empty whatever is mounted there; most likely the tmpfs
+  # of a run that was killed before it could unmount.
+  echo "$work is a mount point already: umount $work, or choose another BENCH_DIR" >&2
+  trap - EXIT
+  exit 1
+fi
 rm -rf "$work"
 mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
 
-make_source() { # name bytes
-  head -c "$2" /dev/urandom >"$work/$1"
+where=""
+if ((avail_kb >= tmpfs_size_kb + margin_kb)); then
+  if [ "$(id -u)" = 0 ] &&
+    mount -t tmpfs -o "size=${tmpfs_size_kb}k,mode=0700" fettarola-bench "$work"; then
+    mounted=1
+    where="in a tmpfs of its own mounted at $work"
+  elif [ -z "${BENCH_DIR:-}" ] && [ -d /dev/shm ] &&
+    (($(df -k --output=avail /dev/shm | tail -1) >= tmpfs_size_kb)); then
+    rmdir "$work"
+    work=/dev/shm/fettarola-bench
+    rm -rf "$work"
+    mkdir -p "$work"
+    where="in /dev/shm ($work)"
+  fi
+fi
+if [ -z "$where" ]; then
+  if [ "$(stat -f -c %T "$work")" = tmpfs ]; then
+    where="in a tmpfs ($work)"
+  else
+    where="on the disk ($work)"
+    echo "WARNING: the files are on the disk, not in memory (no room or no tmpfs): the" >&2
+    echo "WARNING: kernel's writeback makes the times vary up to threefold between runs." >&2
+  fi
+fi
+method="Files $where.
+sync runs before each timed command, not in it. Each tool splits, joins, is
+checked and cleaned up in turn, the order rotating each round; medians of
+$rounds rounds."
+echo "$method"
+
+make_source() { # stem bytes
+  head -c "$2" /dev/urandom >"$work/$1.bin"
+}
+write_random_at() { # file offset
+  head -c 65536 /dev/urandom |
+    dd of="$1" bs=64K seek="$2" oflag=seek_bytes conv=notrunc iflag=fullblock status=none
+}
+make_sparse_source() { # stem bytes
+  local file="$work/$1.bin" i
+  truncate -s "$2" "$file"
+  for ((i = 0; i < 300; ++i)); do
+    write_random_at "$file" $((i * ($2 / 300) + RANDOM * 64))
+  done
+  # Data across the cut at 4 GiB and at the very end, where a piece or a
+  # join that is one block off would show.
+  write_random_at "$file" $((4 * 1024 * 1024 * 1024 - 32768))
+  write_random_at "$file" $(($2 - 65536))
 }
 echo "Making sources in $work ..."
-make_source big.bin 1800000000
-make_source mid.bin 100000000
-make_source small.bin 20000000
+make_source big 1800000000
+make_source mid 100000000
+make_source small 20000000
+make_sparse_source huge 5000000000
 
-now() { date +%s.%N; }
+# stem, what the row is called, size as fettarola-cli takes it, in bytes.
+row_stems=(big mid huge)
+row_names=("1.8 GB / 1900 KB" "100 MB / 100 KB" "5 GB / 4G")
+row_sizes=(1900 100 4G)
+row_bytes=(1945600 102400 4294967296)
+# Ours first, then the yardsticks: their names in the table and in a ratio.
+tools=(ours core 7zip)
+declare -A tool_name=([ours]=ours [core]=coreutils [7zip]=7-Zip)
+declare -A tool_short=([core]=core [7zip]=7zz)
+
+# Each tool writes into a folder of its own, made empty, and each join
+# writes a file that does not exist yet (replacing one costs more on ext4,
+# which starts writing the new file out at the rename).
+split_ours() { "$cli" split "$work/$1.bin" --size "$2" --into "$work/ours"; }
+join_ours() { "$cli" join "$work/ours/$1.000" --yes; }
+split_core() { split -a 3 -d -b "$3" "$work/$1.bin" "$work/core/$1.part."; }
+join_core() { cat "$work/core/$1".part.* >"$work/core/$1.bin"; }
+split_7zip() { 7zz a -ttar "-v$3b" -bd -bso0 -bsp0 "$work/7zip/$1.tar" "$work/$1.bin"; }
+join_7zip() { 7zz x "$work/7zip/$1.tar.001" "-o$work/7zip" -bd -bso0 -bsp0 -y; }
+
+# Microseconds of each round, by "operation stem tool".
 declare -A times
 
-# Each tool writes into a folder of its own that starts empty, and every join
-# writes a new file: neither pays for deleting what the other left.
-# Ours cuts a hard link to the source, so that its pieces land in ours/ and
-# its join replaces only that link.
-clean_pieces() {
-  rm -rf "$work/ours" "$work/core"
-  mkdir -p "$work/ours" "$work/core"
-  for source in big mid small; do ln "$work/$source.bin" "$work/ours/$source.bin"; done
-}
-
-ours_split() { "$cli" split "$work/ours/$1.bin" --size "$2"; }
-ours_join() { "$cli" join "$work/ours/$1.000" --yes; }
-core_split() { split -a 3 -d -b "$(($2 * 1024))" "$work/$1.bin" "$work/core/$1.part."; }
-core_join() { cat "$work/core/$1".part.* >"$work/core/$1.joined"; }
-
-# run LABEL COMMAND...: times one command and appends to times[LABEL].
+# run KEY COMMAND...: times one command and adds the time to times[KEY].
 run() {
-  local label=$1
+  local key=$1 start end
   shift
   sync
-  local start end
-  start=$(now)
+  # EPOCHREALTIME has six decimals after a point or a comma, by the locale.
+  start=${EPOCHREALTIME/[.,]/}
   "$@" >/dev/null
-  end=$(now)
-  times[$label]+="$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}') "
+  end=${EPOCHREALTIME/[.,]/}
+  times[$key]+="$((end - start)) "
 }
 
-# Both joins write a file that does not exist yet: cat a new name, ours the
-# source's name once its link is gone. (Replacing an existing file costs
-# more on ext4, which starts writing the new file out at the rename.)
-bench_pair() { # stem size_kb round
-  local stem=$1 size=$2 round=$3
-  clean_pieces
-  if ((round % 2 == 0)); then
-    run "split $size ours" ours_split "$stem" "$size"
-    run "split $size core" core_split "$stem" "$size"
-    rm "$work/ours/$stem.bin"
-    run "join $size ours" ours_join "$stem"
-    run "join $size core" core_join "$stem"
-  else
-    run "split $size core" core_split "$stem" "$size"
-    run "split $size ours" ours_split "$stem" "$size"
-    rm "$work/ours/$stem.bin"
-    run "join $size core" core_join "$stem"
-    run "join $size ours" ours_join "$stem"
-  fi
-  cmp -s "$work/$stem.bin" "$work/ours/$stem.bin" || { echo "join gave other bytes" >&2; exit 1; }
-  clean_pieces
+bench_tool() { # tool stem size bytes
+  local tool=$1 stem=$2
+  mkdir "$work/$tool"
+  run "split $stem $tool" "split_$tool" "$stem" "$3" "$4"
+  run "join $stem $tool" "join_$tool" "$stem" "$3" "$4"
+  cmp -s "$work/$stem.bin" "$work/$tool/$stem.bin" ||
+    { echo "$tool: the joined file is not the source, byte for byte" >&2; exit 1; }
+  rm -rf "${work:?}/$tool"
+}
+
+bench_row() { # row round
+  local row=$1 round=$2 k
+  for ((k = 0; k < ${#tools[@]}; ++k)); do
+    bench_tool "${tools[(round + k) % ${#tools[@]}]}" "${row_stems[row]}" \
+      "${row_sizes[row]}" "${row_bytes[row]}"
+  done
 }
 
 # The same split started from the window's "Suddividi" button, in a real
 # window under Xvfb, against fettarola-cli; the window reports the time its
-# click took.
-window_split() {
-  local took
-  took=$("$build/fettarola-bench-window" "$work/ours/$1.bin" "$2" 2>/dev/null)
-  times["window split $2"]+="$took "
+# click took. Both cut a hard link to the source in win/, beside which the
+# window puts the pieces.
+link_source() { # stem
+  rm -rf "$work/win"
+  mkdir "$work/win"
+  ln "$work/$1.bin" "$work/win/$1.bin"
 }
+window_split() { # stem size_kb
+  local took
+  took=$("$build/fettarola-bench-window" "$work/win/$1.bin" "$2" 2>/dev/null)
+  # The window prints its seconds in its locale's notation.
+  times["window $1 window"]+="$(echo "$took" | awk '{sub(",", "."); printf "%d", $1 * 1000000}') "
+}
+window_cli() { "$cli" split "$work/win/$1.bin" --size "$2"; }
 
 bench_window() { # stem size_kb round
-  clean_pieces
+  link_source "$1"
   if (($3 % 2 == 0)); then
     window_split "$1" "$2"
-    clean_pieces
-    run "window cli $2" ours_split "$1" "$2"
+    link_source "$1"
+    run "window $1 cli" window_cli "$1" "$2"
   else
-    run "window cli $2" ours_split "$1" "$2"
-    clean_pieces
+    run "window $1 cli" window_cli "$1" "$2"
+    link_source "$1"
     window_split "$1" "$2"
   fi
-  clean_pieces
+  rm -rf "${work:?}/win"
 }
 
-xvfb_pid=""
-if command -v Xvfb >/dev/null; then
+if [ "$quick" = 1 ]; then
+  :
+elif command -v Xvfb >/dev/null; then
   display=:$((90 + RANDOM % 100))
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=$display
-  trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
   sleep 1
 else
   echo "No Xvfb: the window's split is not measured (apt-get install xvfb)." >&2
 fi
 
+# One untimed pass of each tool over the small source first, so that no
+# tool's first timed round pays for loading its program and libraries.
+for tool in "${tools[@]}"; do
+  mkdir "$work/$tool"
+  "split_$tool" small 1900 1945600 >/dev/null
+  "join_$tool" small 1900 1945600 >/dev/null
+  rm -rf "${work:?}/$tool"
+done
+
 for ((round = 0; round < rounds; ++round)); do
   echo "Round $((round + 1)) of $rounds"
-  bench_pair big 1900 "$round"
-  bench_pair mid 100 "$round"
+  for ((row = 0; row < ${#row_stems[@]}; ++row)); do
+    bench_row "$row" "$round"
+  done
   [ -z "$xvfb_pid" ] || bench_window big 1900 "$round"
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-fastest() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
+# median TIMES, fastest TIMES: of a list of microseconds, in microseconds.
+median() {
+  tr ' ' '\n' <<<"$1" | grep . | sort -n |
+    awk '{a[NR] = $1} END {printf "%d", NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
+}
+fastest() { tr ' ' '\n' <<<"$1" | grep . | sort -n | head -1; }
+# seconds MEDIAN FASTEST: "median (fastest)" in seconds.
+seconds() { awk -v m="$1" -v f="$2" 'BEGIN {printf "%7.3f (%6.3f)", m / 1e6, f / 1e6}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 echo
-echo "Medians of $rounds rounds (fastest round in brackets); ratio of the medians."
-printf '%-22s %20s %20s %8s\n' "operation" "ours (s)" "coreutils (s)" "ratio"
-row() { # label ours_times other_times
-  local ours core
-  ours=$(echo "$2" | median)
-  core=$(echo "$3" | median)
-  printf '%-22s %11.3f (%6.3f) %11.3f (%6.3f) %8.2f\n' "$1" "$ours" "$(echo "$2" | fastest)" \
-    "$core" "$(echo "$3" | fastest)" "$(awk -v a="$ours" -v b="$core" 'BEGIN {print a / b}')"
-}
-for op in "split 1900" "join 1900" "split 100" "join 100"; do
-  row "$op KB" "${times[$op ours]}" "${times[$op core]}"
+echo "$method"
+echo "The 5 GB source is sparse: its holes read fast for every tool alike."
+echo
+echo "Seconds: medians of $rounds rounds (fastest round in brackets); ratios of the medians."
+yardsticks=("${tools[@]:1}")
+line=$(printf '%-24s' operation)
+for tool in "${tools[@]}"; do line+=$(printf ' %17s' "${tool_name[$tool]}"); done
+for tool in "${yardsticks[@]}"; do line+=$(printf ' %10s' "ours/${tool_short[$tool]}"); done
+echo "$line"
+verdicts=()
+for ((row = 0; row < ${#row_stems[@]}; ++row)); do
+  for op in split join; do
+    stem=${row_stems[row]}
+    declare -A med=()
+    line=$(printf '%-24s' "$op ${row_names[row]}")
+    for tool in "${tools[@]}"; do
+      med[$tool]=$(median "${times[$op $stem $tool]}")
+      line+=" $(seconds "${med[$tool]}" "$(fastest "${times[$op $stem $tool]}")")"
+    done
+    best=""
+    for tool in "${yardsticks[@]}"; do
+      line+=$(printf ' %10s' "$(ratio "${med[ours]}" "${med[$tool]}")")
+      if [ -z "$best" ] || ((med[$tool] < med[$best])); then best=$tool; fi
+    done
+    echo "$line"
+    # Judged on the ratio as printed: a difference below 0.5 % is far inside
+    # what separates two rounds.
+    against=$(ratio "${med[ours]}" "${med[$best]}")
+    verdict=$(awk -v r="$against" 'BEGIN {print (r <= 1 ? "no slower" : "slower")}')
+    verdicts+=("$(printf '  %-24s %-10s (%s of %s, the faster)' "$op ${row_names[row]}" \
+      "$verdict" "$against" "${tool_name[$best]}")")
+  done
 done
+echo
+echo "Ours against the faster of coreutils and 7-Zip, by the medians:"
+printf '%s\n' "${verdicts[@]}"
 
 if [ -n "$xvfb_pid" ]; then
-  row "window split 1900 KB" "${times[window split 1900]}" "${times[window cli 1900]}"
+  window=$(median "${times[window big window]}")
+  cli_time=$(median "${times[window big cli]}")
+  echo
+  printf '%-24s %17s %17s %10s\n' operation window fettarola-cli ratio
+  printf '%-24s %s %s %10s\n' "window split 1900 KB" \
+    "$(seconds "$window" "$(fastest "${times[window big window]}")")" \
+    "$(seconds "$cli_time" "$(fastest "${times[window big cli]}")")" \
+    "$(ratio "$window" "$cli_time")"
   echo "  (the window's click against fettarola-cli on the same file)"
 fi
 
 peak() { # stem size: peak resident memory of a split, in KB
   local out
-  out=$( { /usr/bin/time -f '%M' "$cli" split "$work/ours/$1.bin" --size "$2" >/dev/null; } 2>&1 | tail -1)
-  clean_pieces
+  mkdir "$work/ours"
+  out=$( { /usr/bin/time -f '%M' "$cli" split "$work/$1.bin" --size "$2" --into "$work/ours" \
+    >/dev/null; } 2>&1 | tail -1)
+  rm -rf "${work:?}/ours"
   echo "$out"
 }
-clean_pieces
 small_peak=$(peak small 1900)
 big_peak=$(peak big 1900)
 echo
