@@ -90,9 +90,7 @@ public:
         }
         MoveBytes(*Source, Pending);
         m_Pieces.back()->Close();
-        if (!CommitPieces())
-            return Refuse(
-                texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
+        CommitPieces();
         m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
     }
@@ -152,14 +150,13 @@ private:
     // The pieces take their names only once all of them are written, the
     // first piece last: until then an earlier set under the same names is
     // whole, and a set is never seen with its first piece and without the
-    // rest. A name that has come to lead to the source meanwhile is refused.
-    bool CommitPieces()
+    // rest. A rename replaces whatever bears the name, a link to the source
+    // made meanwhile included, and never writes through it: the source's
+    // own name was refused before anything was written.
+    void CommitPieces()
     {
-        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece) {
-            if (m_Files.Identify((*Piece)->Target()) == m_SourceIdentity) return false;
+        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece)
             (*Piece)->Commit();
-        }
-        return true;
     }
 
     bool Refuse(std::string_view Text, MessageKind Kind, std::string_view Title = {})

@@ -377,9 +377,9 @@ TEST(SplitFileTest, AnInterruptedSplitRemovesWhatItWroteAndTellsNothing)
     EXPECT_EQ(Host.FileService.OpenHandles, 0);
 }
 
-// Links made at a piece's name while the split runs: one to the source is
-// refused before the piece takes that name, one to a file elsewhere is
-// replaced, never written through.
+// Links made at a piece's name while the split runs, to the source or to a
+// file elsewhere: the piece's name is given by a rename, which replaces the
+// link and never writes through it.
 TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
 {
     struct Case {
@@ -404,20 +404,12 @@ TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
                              : ::symlink(LinkedTo.c_str(), Name.c_str()),
                 0);
         };
-        EXPECT_EQ(SplitFile(Host, Path, 100), !C.ToSource);
+        EXPECT_TRUE(SplitFile(Host, Path, 100));
+        EXPECT_TRUE(Host.Messages().empty());
         EXPECT_TRUE(ReadAll(Path) == Source);
         EXPECT_EQ(ReadAll(Elsewhere), "intatto");
-        if (C.ToSource) {
-            EXPECT_EQ(Host.Messages(),
-                (std::vector<RecordedMessage> {
-                    { "Uno dei pezzi avrebbe il nome del file da suddividere e lo cancellerebbe. "
-                      "Rinomina il file e riprova.",
-                        MessageKind::WarningMessage, "Nome file non valido" } }));
-            EXPECT_FALSE(Exists(Folder / "prova.000"));
-            EXPECT_FALSE(Exists(Folder / "prova.002"));
-        } else {
-            EXPECT_EQ(SizeOf(Folder / "prova.001"), P100 + 16);
-        }
+        EXPECT_EQ(
+            ReadAll(Folder / "prova.001"), "SPLITIT001003zip" + Source.substr(102400, 102400));
     }
 }
 
