@@ -16,7 +16,7 @@ namespace {
 
 // Bytes copied from a piece in one go: a few every second even on a slow
 // stick (5 MB/s), few system calls on a fast disk.
-constexpr std::int64_t CopyPart = 256 * 1024;
+constexpr std::int64_t CopyPart = 512 * 1024;
 
 // The plain message that stops a join at Piece, naming it.
 std::string PieceMessage(PieceProblem Problem, const std::string& Piece)

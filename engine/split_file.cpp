@@ -17,7 +17,7 @@ namespace {
 // Bytes wait in the source until this many are due, so that a large split
 // costs few system calls. Small enough that on a slow stick (5 MB/s) the
 // caption and the window still move several times a second.
-constexpr std::int64_t MoveThreshold = 256 * 1024;
+constexpr std::int64_t MoveThreshold = 512 * 1024;
 
 // Rewrites Caption in place: a split writes one for every block, and
 // the text outgrows the short-string buffer.

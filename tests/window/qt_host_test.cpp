@@ -208,10 +208,11 @@ void QtHostTest::theCaptionIsTrueAndLiveOnASlowDisk()
     };
     QVERIFY(SplitFileInto(Host, Folder.Write("dati.bin", PatternBytes(5000000)), 1945600, {}));
     QCOMPARE(Untrue, 0);
-    // Piece 0 is seen at several figures, counting up.
+    // Piece 0 is seen at several figures, counting up, every 512 KiB.
     QStringList FirstPiece = Seen.filter(QStringLiteral("Splitta file : 0 ("));
-    QVERIFY2(FirstPiece.size() >= 7, qPrintable(Seen.join(", ")));
-    QVERIFY(FirstPiece.contains(QStringLiteral("Splitta file : 0 (1820 Kb)")));
+    QCOMPARE(FirstPiece,
+        (QStringList { "Splitta file : 0 (0 Kb)", "Splitta file : 0 (520 Kb)",
+            "Splitta file : 0 (1040 Kb)", "Splitta file : 0 (1560 Kb)" }));
     Host.FlushCaption(); // as the command does when it returns
     QCOMPARE(Window.windowTitle(), QStringLiteral("Terminato"));
 }
