@@ -11,10 +11,12 @@ build=$top/build-win64
 # takes a while.
 export WINEPREFIX=$build/wine-prefix
 export WINEDEBUG=-all
-# One server for the whole run, started and settled before the tests run in
-# parallel: several first starts at once break their connections.
+# The prefix is made, and one server started for the whole run, before the
+# tests run in parallel: several first starts at once break their
+# connections.
+mkdir -p "$WINEPREFIX"
 wineserver -p
-/usr/lib/wine/wine64 cmd /c exit 0 >/dev/null 2>&1 || true
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
 wineserver -k || true
