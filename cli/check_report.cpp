@@ -2,7 +2,8 @@
 
 #include "cli/exit_status.h"
 #include "engine/set_check.h"
-#include "host/posix_files.h"
+#include "host/console.h"
+#include "host/system_files.h"
 
 namespace fettarola {
 
@@ -57,26 +58,24 @@ const char* Describe(SetProblem Problem)
 
 void PrintPiece(std::FILE* Output, const PieceReport& Piece, const char* Verdict)
 {
-    std::fprintf(Output, "%03d %s", Piece.Number, Piece.Path.c_str());
-    if (Piece.Length >= 0)
-        std::fprintf(Output, " (%lld byte)", static_cast<long long>(Piece.Length));
-    std::fprintf(Output, ": %s", Verdict);
-    if (!Piece.Detail.empty()) std::fprintf(Output, " (%s)", Piece.Detail.c_str());
-    std::fputc('\n', Output);
+    PrintTo(Output, "%03d %s", Piece.Number, Piece.Path.c_str());
+    if (Piece.Length >= 0) PrintTo(Output, " (%lld byte)", static_cast<long long>(Piece.Length));
+    PrintTo(Output, ": %s", Verdict);
+    if (!Piece.Detail.empty()) PrintTo(Output, " (%s)", Piece.Detail.c_str());
+    WriteText(Output, "\n");
 }
 
 } // namespace
 
 int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Errors)
 {
-    PosixFiles Files;
-    const SetReport Report = CheckSet(Files, FirstPiece);
+    const SetReport Report = CheckSet(*MakeSystemFiles(), FirstPiece);
     if (!Report.Output.empty()) {
-        std::fprintf(Output, "File ricomposto: %s\nPezzi: %d\n", Report.Output.c_str(),
+        PrintTo(Output, "File ricomposto: %s\nPezzi: %d\n", Report.Output.c_str(),
             int(Report.First.PieceCount));
     }
     if (Report.Problem != SetProblem::None) {
-        std::fprintf(Errors, "%s: %s%s%s\n", FirstPiece.c_str(), Describe(Report.Problem),
+        PrintTo(Errors, "%s: %s%s%s\n", FirstPiece.c_str(), Describe(Report.Problem),
             Report.Detail.empty() ? "" : ": ", Report.Detail.c_str());
     }
     for (const PieceReport& Piece : Report.Pieces)
@@ -87,10 +86,10 @@ int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Er
     for (const PieceReport& Piece : Report.Beyond)
         PrintPiece(Output, Piece, Describe(Piece.Problem));
     if (Report.JoinWouldSucceed()) {
-        std::fprintf(Output, "L'unione riuscirebbe.\n");
+        PrintTo(Output, "L'unione riuscirebbe.\n");
         return Code(ExitStatus::Success);
     }
-    std::fprintf(Output, "L'unione non riuscirebbe.\n");
+    PrintTo(Output, "L'unione non riuscirebbe.\n");
     return Code(ExitStatus::Failure);
 }
 

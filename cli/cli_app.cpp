@@ -8,8 +8,9 @@
 #include "commands/commands.h"
 #include "commands/piece_size.h"
 #include "engine/piece_header.h"
+#include "host/console.h"
 #include "host/failures.h"
-#include "host/posix_files.h"
+#include "host/system_files.h"
 
 #include <cerrno>
 #include <charconv>
@@ -21,8 +22,7 @@ namespace {
 
 int UsageError(std::FILE* Errors, const std::string& Why)
 {
-    std::fprintf(
-        Errors, "fettarola-cli: %s\nUsa 'fettarola-cli --help' per l'aiuto.\n", Why.c_str());
+    PrintTo(Errors, "fettarola-cli: %s\nUsa 'fettarola-cli --help' per l'aiuto.\n", Why.c_str());
     return Code(ExitStatus::Usage);
 }
 
@@ -104,7 +104,7 @@ std::optional<int> ParseCount(const std::string& Text)
 int Finish(const CommandResult& Result, std::FILE* Output, std::FILE* Errors)
 {
     if (!Result.Message.empty())
-        std::fprintf(Result.Done ? Output : Errors, "%s\n", Result.Message.c_str());
+        PrintTo(Result.Done ? Output : Errors, "%s\n", Result.Message.c_str());
     return Code(Result.Done ? ExitStatus::Success : ExitStatus::Failure);
 }
 
@@ -127,13 +127,12 @@ int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FI
         // The source's length gives the size; a source that cannot be read is
         // left for the split to report.
         try {
-            PosixFiles Files;
-            PieceSize = PieceSizeForCount(Files.OpenRead(Line.Path)->Length(), *Count);
+            PieceSize = PieceSizeForCount(MakeSystemFiles()->OpenRead(Line.Path)->Length(), *Count);
         } catch (const HostFailure&) {
             PieceSize = SmallestPieceSize;
         }
         if (PieceSize < SmallestPieceSize) {
-            std::fprintf(Errors,
+            PrintTo(Errors,
                 "fettarola-cli: il file è troppo piccolo per %d pezzi: ogni pezzo contiene "
                 "almeno %lld byte\n",
                 *Count, static_cast<long long>(SmallestPieceSize));
@@ -166,11 +165,11 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
 {
     if (Arguments.empty()) return UsageError(Errors, "manca il comando (split, join o check)");
     if (Arguments[0] == "--help" || Arguments[0] == "-h" || Arguments[0] == "help") {
-        std::fputs(HelpText, Output);
+        WriteText(Output, HelpText);
         return Code(ExitStatus::Success);
     }
     if (Arguments[0] == "--version") {
-        std::fputs(VersionText, Output);
+        WriteText(Output, VersionText);
         return Code(ExitStatus::Success);
     }
     if (Arguments[0] != "split" && Arguments[0] != "join" && Arguments[0] != "check")
@@ -183,7 +182,7 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
         if (Line.Command == "join") return Join(Line, Output, Errors, Input);
         return CheckCommand(Line.Path, Output, Errors);
     } catch (const Interrupted& Stop) {
-        std::fprintf(Errors, "fettarola-cli: interrotto\n");
+        PrintTo(Errors, "fettarola-cli: interrotto\n");
         return 128 + Stop.Signal;
     }
 }
@@ -193,7 +192,7 @@ int FinishOutput(int Status, std::FILE* Output, std::FILE* Errors)
     errno = 0;
     if (std::fflush(Output) != 0 || std::ferror(Output)) {
         const int Error = errno;
-        std::fprintf(Errors, "fettarola-cli: errore di scrittura sullo standard output%s%s\n",
+        PrintTo(Errors, "fettarola-cli: errore di scrittura sullo standard output%s%s\n",
             Error != 0 ? ": " : "", Error != 0 ? FailureReason(KindFromErrno(Error)).c_str() : "");
         Status = Code(ExitStatus::Failure);
     }

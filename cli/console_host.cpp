@@ -1,10 +1,9 @@
 #include "cli/console_host.h"
 
 #include "cli/progress_line.h"
+#include "host/console.h"
 #include "host/interruption.h"
-#include "host/posix_files.h"
-
-#include <unistd.h>
+#include "host/system_files.h"
 
 namespace fettarola {
 
@@ -28,8 +27,9 @@ ConsoleHost::ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE*
     : m_Questions(Questions)
     , m_Errors(Errors)
     , m_Input(Input)
-    , m_ShowsProgress(::isatty(::fileno(Errors)) == 1)
+    , m_ShowsProgress(TakesProgressLine(Errors))
     , m_Started(std::chrono::steady_clock::now())
+    , m_Files(MakeSystemFiles())
 {
 }
 
@@ -41,12 +41,12 @@ MessageAnswer ConsoleHost::ShowMessage(
     EndProgress();
     const std::string& Shown = Title.empty() ? std::string(ApplicationTitle) : Title;
     if (Kind != MessageKind::ConfirmQuestion) {
-        std::fprintf(m_Errors, "%s: %s\n", Shown.c_str(), Text.c_str());
+        PrintTo(m_Errors, "%s: %s\n", Shown.c_str(), Text.c_str());
         return MessageAnswer::Ok;
     }
     if (m_Questions == QuestionPolicy::AnswerYes) return MessageAnswer::Yes;
-    if (m_Input == nullptr || ::isatty(::fileno(m_Input)) != 1) return MessageAnswer::No;
-    std::fprintf(m_Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
+    if (m_Input == nullptr || !IsTerminal(m_Input)) return MessageAnswer::No;
+    PrintTo(m_Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
     std::fflush(m_Errors);
     char Line[64];
     if (std::fgets(Line, sizeof Line, m_Input) == nullptr) {
@@ -78,7 +78,7 @@ void ConsoleHost::DrawWhenDue()
     if (m_ProgressShown && Now - m_LastDrawn < ProgressInterval) return;
     m_LastDrawn = Now;
     const std::chrono::duration<double> Seconds = Now - m_Started;
-    std::fprintf(m_Errors, "\r%s\033[K",
+    PrintTo(m_Errors, "\r%s\033[K",
         ProgressLine(m_Caption, m_BytesDone, m_BytesTotal, Seconds.count()).c_str());
     std::fflush(m_Errors);
     m_ProgressShown = true;
@@ -88,7 +88,7 @@ void ConsoleHost::EndProgress()
 {
     if (!m_ProgressShown) return;
     // The line goes, so that the final message stands alone.
-    std::fputs("\r\033[K", m_Errors);
+    WriteText(m_Errors, "\r\033[K");
     std::fflush(m_Errors);
     m_ProgressShown = false;
 }

@@ -5,10 +5,10 @@
 // and the question is asked on the terminal.
 
 #include "host/host_services.h"
-#include "host/posix_files.h"
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace fettarola {
 
@@ -23,7 +23,7 @@ public:
         const std::string& Text, MessageKind Kind, const std::string& Title = {}) override;
     void SetCaption(const std::string& Text) override;
     void SetProgress(std::int64_t Done, std::int64_t Total) override;
-    FileServices& Files() override { return m_PosixFileServices; }
+    FileServices& Files() override { return *m_Files; }
 
     // Clears the progress line, so that what follows stands alone.
     void EndProgress();
@@ -42,7 +42,7 @@ private:
     std::int64_t m_BytesTotal = 0;
     std::chrono::steady_clock::time_point m_Started;
     std::chrono::steady_clock::time_point m_LastDrawn;
-    PosixFiles m_PosixFileServices;
+    std::unique_ptr<FileServices> m_Files;
 };
 
 } // namespace fettarola

@@ -82,14 +82,14 @@ bool EndsInFirstPiece(std::string_view Path) { return Path.ends_with(FirstPieceE
 
 std::string_view FileNamePart(std::string_view Path)
 {
-    const auto Slash = Path.rfind('/');
-    return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+    const auto Separator = Path.find_last_of(FolderSeparators);
+    return Separator == std::string_view::npos ? Path : Path.substr(Separator + 1);
 }
 
 std::string PathInFolder(std::string_view Folder, std::string_view Name)
 {
     std::string Path(Folder);
-    if (!Path.empty() && !Path.ends_with('/')) Path += '/';
+    if (!Path.empty() && FolderSeparators.find(Path.back()) == std::string_view::npos) Path += '/';
     return Path + std::string(Name);
 }
 

@@ -27,6 +27,15 @@ inline constexpr std::string_view FirstPieceEnding = "000";
 inline constexpr std::int64_t SmallestPieceSize = 10240;
 inline constexpr std::int64_t LargestPieceSize = std::int64_t(1) << 50;
 
+// What ends a folder in a path: "/"; on Windows also a backslash and the ":" after
+// a drive's letter. A name tail that holds one would lead out of the folder
+// of the pieces (or, on Windows, into a file's hidden stream).
+#ifdef _WIN32
+inline constexpr std::string_view FolderSeparators = "/\\:";
+#else
+inline constexpr std::string_view FolderSeparators = "/";
+#endif
+
 // A header as the joiner reads it. PieceNumber and PieceCount read as the
 // leading digits of their fields (blanks skipped, 0 when there are none).
 struct PieceHeader {
@@ -61,10 +70,10 @@ std::string JoinedName(std::string_view FirstPiece, std::string_view NameTail);
 // True when Path's last three bytes are "000".
 bool EndsInFirstPiece(std::string_view Path);
 
-// What follows the last "/" of Path.
+// What follows the last folder separator of Path.
 std::string_view FileNamePart(std::string_view Path);
 
-// Name in Folder: Folder, a "/" unless it ends in one, and Name.
+// Name in Folder: Folder, a "/" unless it ends in a separator, and Name.
 std::string PathInFolder(std::string_view Folder, std::string_view Name);
 
 } // namespace fettarola

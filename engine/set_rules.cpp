@@ -4,7 +4,8 @@ namespace fettarola {
 
 bool FirstPieceCanBeJoined(const PieceHeader& First)
 {
-    return First.PieceCount >= 1 && First.NameTail.find('/') == std::string::npos
+    return First.PieceCount >= 1
+        && First.NameTail.find_first_of(FolderSeparators) == std::string::npos
         && First.NameTail.find('\0') == std::string::npos;
 }
 

@@ -25,7 +25,7 @@ enum class PieceProblem {
 
 // A first piece names a file that can be joined: at least one piece, and a
 // name tail that keeps the joined file in the folder of the pieces and
-// whole (no "/", no NUL byte).
+// whole (no folder separator, no NUL byte).
 bool FirstPieceCanBeJoined(const PieceHeader& First);
 
 // What stops a join at piece Number of the set that First and FirstLength

@@ -66,7 +66,9 @@ FailureKind KindFromErrno(int Error)
     case ETXTBSY:
         return FailureKind::AccessDenied;
     case ENOSPC:
+#ifdef EDQUOT // not in Windows's C runtime
     case EDQUOT:
+#endif
         return FailureKind::DiskFull;
     case EFBIG:
         return FailureKind::FileTooLarge;

@@ -43,6 +43,14 @@ FailureKind KindFromErrno(int Error);
 // The failure for a system call that set Error while working on Path.
 HostFailure FailureFromErrno(int Error, const std::string& Path);
 
+#ifdef _WIN32
+// The kind of failure a Win32 call meets that left Error in GetLastError.
+FailureKind KindFromWin32Error(std::uint32_t Error);
+
+// The failure for a Win32 call that left Error while working on Path.
+HostFailure FailureFromWin32Error(std::uint32_t Error, const std::string& Path);
+#endif
+
 // Runs Body, turning a lack of memory into the unexpected failure that the
 // procedures' handlers show like any other.
 template <typename Body> decltype(auto) WithMemoryAsFailure(Body&& Run)

@@ -2,12 +2,11 @@
 
 #include "host/failures.h"
 #include "host/interruption.h"
+#include "host/temporary_name.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,17 +23,6 @@ constexpr std::int64_t KernelChunk = std::int64_t(1) << 30;
 
 // Failures that can only be the written file's.
 bool TargetSideFailure(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG; }
-
-std::string TemporaryName(const std::string& Folder)
-{
-    static std::mt19937_64 Generator(std::random_device {}()
-        ^ std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string Name = Folder + ".fettarola-";
-    for (int Letter = 0; Letter < 8; ++Letter)
-        Name += Letters[Generator() % (sizeof Letters - 1)];
-    return Name + ".tmp";
-}
 
 // A signal interrupts a system call that waits: the user asked to stop.
 void RetryOrStop(int Error, const std::string& Path)
@@ -317,6 +305,11 @@ bool IsRegularFile(const std::string& Path)
 {
     struct stat Status;
     return ::stat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode);
+}
+
+std::unique_ptr<FileServices> MakeSystemFiles(CopyMethod Method)
+{
+    return std::make_unique<PosixFiles>(Method);
 }
 
 std::string FolderOf(const std::string& Path)

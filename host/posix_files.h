@@ -5,16 +5,12 @@
 // where it is not, so memory does not grow with the files.
 
 #include "host/host_services.h"
+#include "host/system_files.h"
 
 #include <string>
 #include <vector>
 
 namespace fettarola {
-
-enum class CopyMethod {
-    KernelFirst, // copy_file_range, the buffer where the kernel refuses
-    BufferOnly, // read and write through the buffer
-};
 
 class PosixFiles final : public FileServices {
 public:
@@ -39,9 +35,5 @@ private:
 
 // True when Path names a regular file, links followed.
 bool IsRegularFile(const std::string& Path);
-
-// The folder part of Path with its final "/", or "" for a bare name: what a
-// name in the same folder is built on.
-std::string FolderOf(const std::string& Path);
 
 } // namespace fettarola

@@ -234,6 +234,7 @@ TEST_F(AssembleFileTest, AMissingPieceOrADiskThatFillsLeavesNoPartialOutput)
     }
 }
 
+#ifndef _WIN32
 TEST_F(AssembleFileTest, OnlyARegularFileOrNothingIsReplacedAsTheOutput)
 {
     ASSERT_EQ(::unlink(Output.c_str()), 0);
@@ -249,6 +250,7 @@ TEST_F(AssembleFileTest, OnlyARegularFileOrNothingIsReplacedAsTheOutput)
     EXPECT_EQ(Fresh.Messages()[1].Title, "Errore #75");
     EXPECT_EQ(Folder.Names().size(), 4u);
 }
+#endif
 
 TEST_F(AssembleFileTest, AnInterruptedJoinLeavesNoTemporaryAndTellsNothing)
 {
@@ -261,6 +263,7 @@ TEST_F(AssembleFileTest, AnInterruptedJoinLeavesNoTemporaryAndTellsNothing)
     EXPECT_EQ(Host.FileService.OpenHandles, 0);
 }
 
+#ifndef _WIN32
 TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
 {
     const std::string Refused = "Il file ricomposto prenderebbe il posto di uno dei pezzi che deve "
@@ -287,6 +290,7 @@ TEST_F(AssembleFileTest, RefusesAnOutputThatWouldTakeAPiecesPlace)
         EXPECT_TRUE(Host.Captions().empty());
     }
 }
+#endif
 
 TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
 {
@@ -304,6 +308,7 @@ TEST_F(AssembleFileTest, NeverOpensTheHeaderOnlyPieceBeyondTheCount)
         0);
 }
 
+#ifndef _WIN32
 TEST_F(AssembleFileTest, TheJoinedFileGoesIntoTheFolderAskedFor)
 {
     TempFolder Into;
@@ -320,6 +325,7 @@ TEST_F(AssembleFileTest, TheJoinedFileGoesIntoTheFolderAskedFor)
     EXPECT_EQ(Refusing.Messages()[1].Title, "Nome file non valido");
     EXPECT_EQ(SizeOf(Folder / "prova.001"), P100 + 16);
 }
+#endif
 
 // A set whose pieces disagree is refused at the piece that shows it, before
 // the joined file takes its name.
@@ -370,4 +376,11 @@ TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)
 }
 
 } // namespace
+#ifdef _WIN32
+TEST(AssembleFilePosixTest, FifosAndHardLinksOnLinuxOnly)
+{
+    GTEST_SKIP() << "needs POSIX FIFOs and hard links: these cases run on Linux";
+}
+#endif
+
 } // namespace fettarola::testing

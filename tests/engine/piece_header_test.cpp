@@ -1,4 +1,5 @@
 #include "engine/piece_header.h"
+#include "engine/set_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,27 @@ TEST(PieceHeaderTest, TellsFirstPiecesAndSplitsPaths)
     EXPECT_EQ(FileNamePart("/dati/prova.zip"), "prova.zip");
     EXPECT_EQ(FileNamePart("prova.zip"), "prova.zip");
     EXPECT_EQ(FileNamePart("/dati/"), "");
+}
+
+// A backslash and a colon are part of a name on POSIX; on Windows they end a
+// folder or a drive, and a name tail holding one would put the joined file
+// elsewhere (or in a hidden stream of another file).
+TEST(PieceHeaderTest, FoldersEndWhereThePlatformSays)
+{
+#ifdef _WIN32
+    const bool Windows = true;
+#else
+    const bool Windows = false;
+#endif
+    EXPECT_EQ(FileNamePart("C:\\dati\\prova.zip"), Windows ? "prova.zip" : "C:\\dati\\prova.zip");
+    EXPECT_EQ(FileNamePart("C:prova.zip"), Windows ? "prova.zip" : "C:prova.zip");
+    EXPECT_EQ(PathInFolder("D:\\uscita\\", "prova.zip"),
+        Windows ? "D:\\uscita\\prova.zip" : "D:\\uscita\\/prova.zip");
+    for (const char* Tail : { "x:y", "\\..", "a\\b" }) {
+        SCOPED_TRACE(Tail);
+        EXPECT_EQ(FirstPieceCanBeJoined(ReadPieceHeader(BuildPieceHeader(0, 3, Tail))), !Windows);
+    }
+    EXPECT_FALSE(FirstPieceCanBeJoined(ReadPieceHeader(BuildPieceHeader(0, 3, "a/b"))));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/assemble_file.h"
 #include "engine/set_check.h"
 #include "engine/split_file.h"
-#include "host/posix_files.h"
+#include "host/system_files.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,10 +27,10 @@ protected:
         ScriptedHost Host;
         ASSERT_TRUE(SplitFile(Host, Folder.Write("prova.zip", PatternBytes(250000)), 100));
     }
-    SetReport Check() { return CheckSet(Files, Folder / "prova.000"); }
+    SetReport Check() { return CheckSet(*Files, Folder / "prova.000"); }
 
     TempFolder Folder;
-    PosixFiles Files;
+    std::unique_ptr<FileServices> Files = MakeSystemFiles();
 };
 
 TEST_F(SetCheckTest, FindsNothingWrongInACompleteSet)
@@ -87,6 +87,7 @@ TEST_F(SetCheckTest, TellsPieceByPieceWhatAJoinWouldFind)
     Folder.Write("prova.001", Original);
 }
 
+#ifndef _WIN32
 TEST_F(SetCheckTest, AFifoIsAPieceThatCannotBeReadAndIsToldAtOnce)
 {
     ASSERT_EQ(::unlink((Folder / "prova.002").c_str()), 0);
@@ -96,13 +97,14 @@ TEST_F(SetCheckTest, AFifoIsAPieceThatCannotBeReadAndIsToldAtOnce)
     EXPECT_EQ(Report.Pieces[2].Problem, PieceProblem::Unreadable);
     EXPECT_EQ(Report.Pieces[2].Detail, "Non è un file ordinario: " + (Folder / "prova.002"));
 }
+#endif
 
 TEST_F(SetCheckTest, NotesTheHeaderOnlyPieceAndThePiecesLeftBeyondTheCount)
 {
     TempFolder Other;
     ScriptedHost Host;
     ASSERT_TRUE(SplitFile(Host, Other.Write("dati.bin", PatternBytes(204790)), 100));
-    SetReport Report = CheckSet(Files, Other / "dati.000");
+    SetReport Report = CheckSet(*Files, Other / "dati.000");
     ASSERT_TRUE(Report.Extra);
     EXPECT_EQ(Report.Extra->Number, 2);
     EXPECT_TRUE(Report.Beyond.empty());
@@ -112,7 +114,7 @@ TEST_F(SetCheckTest, NotesTheHeaderOnlyPieceAndThePiecesLeftBeyondTheCount)
     // reads them, the check tells of them.
     Other.Write("dati.002", "SPLITIT002004bin" + PatternBytes(100));
     Other.Write("dati.003", "SPLITIT003004bin" + PatternBytes(100));
-    Report = CheckSet(Files, Other / "dati.000");
+    Report = CheckSet(*Files, Other / "dati.000");
     EXPECT_FALSE(Report.Extra);
     ASSERT_EQ(Report.Beyond.size(), 2u);
     EXPECT_EQ(Report.Beyond[0].Number, 2);
@@ -122,12 +124,19 @@ TEST_F(SetCheckTest, NotesTheHeaderOnlyPieceAndThePiecesLeftBeyondTheCount)
 
 TEST_F(SetCheckTest, RefusesWhatIsNoFirstPiece)
 {
-    EXPECT_EQ(CheckSet(Files, Folder / "prova.001").Problem, SetProblem::NotFirstPiece);
-    EXPECT_EQ(CheckSet(Files, Folder / "prova.zip").Problem, SetProblem::FirstNotSplit);
-    EXPECT_EQ(CheckSet(Files, Folder / "nessuno.000").Problem, SetProblem::FirstUnreadable);
+    EXPECT_EQ(CheckSet(*Files, Folder / "prova.001").Problem, SetProblem::NotFirstPiece);
+    EXPECT_EQ(CheckSet(*Files, Folder / "prova.zip").Problem, SetProblem::FirstNotSplit);
+    EXPECT_EQ(CheckSet(*Files, Folder / "nessuno.000").Problem, SetProblem::FirstUnreadable);
     Folder.Write("danno.000", "SPLITIT0001a3zip");
-    EXPECT_EQ(CheckSet(Files, Folder / "danno.000").Problem, SetProblem::FirstDamaged);
+    EXPECT_EQ(CheckSet(*Files, Folder / "danno.000").Problem, SetProblem::FirstDamaged);
 }
 
 } // namespace
+#ifdef _WIN32
+TEST(SetCheckPosixTest, FifosOnLinuxOnly)
+{
+    GTEST_SKIP() << "needs POSIX FIFOs: this case runs on Linux";
+}
+#endif
+
 } // namespace fettarola::testing

@@ -136,6 +136,7 @@ TEST(SplitFileTest, TheCaptionNeverCountsMoreThanThePieceHolds)
 
 // Pieces in a folder of their own, named after the source's file name; the
 // guards hold there, a link to the source included.
+#ifndef _WIN32
 TEST(SplitFileTest, PiecesGoIntoTheFolderAskedFor)
 {
     TempFolder Folder;
@@ -156,6 +157,7 @@ TEST(SplitFileTest, PiecesGoIntoTheFolderAskedFor)
     EXPECT_EQ(Refusing.Messages()[0].Title, "Nome file non valido");
     EXPECT_TRUE(ReadAll(Path) == Source);
 }
+#endif
 
 struct Refusal {
     const char* What;
@@ -211,6 +213,7 @@ TEST(SplitFileTest, RefusesBeforeWritingAnything)
     }
 }
 
+#ifndef _WIN32
 TEST(SplitFileTest, ASourceOfTwoGibibytesOrMoreIsToldToTakeALargerSize)
 {
     TempFolder Folder;
@@ -237,6 +240,7 @@ TEST(SplitFileTest, RefusesWhenAPieceNameIsALinkToTheSource)
     EXPECT_FALSE(Exists(Folder / "dati.000"));
     EXPECT_TRUE(ReadAll(Path) == Source);
 }
+#endif
 
 TEST(SplitFileTest, ANameEndingInDigitsBeyondTheSetIsSplit)
 {
@@ -380,6 +384,7 @@ TEST(SplitFileTest, AnInterruptedSplitRemovesWhatItWroteAndTellsNothing)
 // Links made at a piece's name while the split runs, to the source or to a
 // file elsewhere: the piece's name is given by a rename, which replaces the
 // link and never writes through it.
+#ifndef _WIN32
 TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
 {
     struct Case {
@@ -426,6 +431,14 @@ TEST(SplitFileTest, PiecesGrantNoMoreAccessThanTheSource)
         EXPECT_EQ(Status.st_mode & 0777, 0600u) << Piece;
     }
 }
+#endif
 
 } // namespace
+#ifdef _WIN32
+TEST(SplitFilePosixTest, LinksSparseFilesAndModesOnLinuxOnly)
+{
+    GTEST_SKIP() << "needs POSIX links, sparse files and permission bits: these cases run on Linux";
+}
+#endif
+
 } // namespace fettarola::testing

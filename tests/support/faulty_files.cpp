@@ -88,7 +88,7 @@ private:
 } // namespace
 
 FaultyFiles::FaultyFiles(CopyMethod Method)
-    : m_Real(Method)
+    : m_Real(MakeSystemFiles(Method))
 {
 }
 
@@ -125,7 +125,7 @@ std::unique_ptr<ReadFile> FaultyFiles::OpenRead(const std::string& Path)
 {
     Opened.push_back(Path);
     Check(Operation::Open, Path);
-    return std::make_unique<FaultyReadFile>(*this, m_Real.OpenRead(Path));
+    return std::make_unique<FaultyReadFile>(*this, m_Real->OpenRead(Path));
 }
 
 std::unique_ptr<WrittenFile> FaultyFiles::CreateBeside(
@@ -133,7 +133,7 @@ std::unique_ptr<WrittenFile> FaultyFiles::CreateBeside(
 {
     Opened.push_back(Target);
     Check(Operation::Create, Target);
-    return std::make_unique<FaultyWrittenFile>(*this, m_Real.CreateBeside(Target, Permissions));
+    return std::make_unique<FaultyWrittenFile>(*this, m_Real->CreateBeside(Target, Permissions));
 }
 
 } // namespace fettarola::testing

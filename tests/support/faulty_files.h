@@ -1,12 +1,12 @@
 #pragma once
 
-// Real POSIX files that fail where a test says: an operation on a file whose
+// Real files that fail where a test says: an operation on a file whose
 // path ends in a given text, or a disk that fills after so many bytes. It
 // also counts the handles still open and lets a test act just before any
 // operation (to make a link at a piece's name in the middle of a split).
 
 #include "host/failures.h"
-#include "host/posix_files.h"
+#include "host/system_files.h"
 
 #include <functional>
 #include <map>
@@ -44,7 +44,7 @@ public:
         const std::string& Target, std::uint32_t Permissions) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override
     {
-        return m_Real.Identify(Path);
+        return m_Real->Identify(Path);
     }
 
     // Runs the hook, then throws when a fault matches.
@@ -60,7 +60,7 @@ private:
         FailureKind Kind;
     };
 
-    PosixFiles m_Real;
+    std::unique_ptr<FileServices> m_Real;
     std::vector<Fault> m_Faults;
     std::int64_t m_Written = 0;
 };

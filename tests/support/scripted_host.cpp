@@ -44,9 +44,9 @@ void ScriptedHost::SetCaption(const std::string& Text)
     if (OnCaption) OnCaption(Text);
 }
 
-void ScriptedHost::Note(const std::string& Event)
+void ScriptedHost::Note(const std::string& Line)
 {
-    m_Events.push_back({ Event, false, {}, false, false });
+    m_Events.push_back({ Line, false, {}, false, false });
 }
 
 std::vector<RecordedMessage> ScriptedHost::Messages()

@@ -45,7 +45,7 @@ public:
     // "message: ...", "caption: ...", "chooser"; the test has looked at it.
     std::vector<std::string> Events();
     // Adds an event of another double's, such as the chooser's.
-    void Note(const std::string& Event);
+    void Note(const std::string& Line);
     // Drops what was recorded, as looked at.
     void Forget();
 

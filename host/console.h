@@ -1,0 +1,34 @@
+#pragma once
+
+// The terminal or console that the command-line companion talks to, and its
+// arguments: what differs between POSIX terminals and Windows consoles.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fettarola {
+
+// True when Stream is a terminal (a console on Windows; the NUL device is
+// none).
+bool IsTerminal(std::FILE* Stream);
+
+// True when Stream is a terminal that takes "\r" and "\033[K" for a line
+// that redraws itself; on Windows this turns the console's handling of such
+// sequences on.
+bool TakesProgressLine(std::FILE* Stream);
+
+// Writes UTF-8 Text to Stream: a Windows console gets it as UTF-16 so that
+// Italian letters show whatever its code page; anything else gets the bytes.
+// Failures show in Stream's error flag.
+void WriteText(std::FILE* Stream, std::string_view Text);
+
+// printf into WriteText.
+[[gnu::format(printf, 2, 3)]] void PrintTo(std::FILE* Stream, const char* Format, ...);
+
+// The program's arguments, without its name, in UTF-8 (on Windows read in
+// UTF-16 from the system, so that any file name comes through).
+std::vector<std::string> ProgramArguments(int Count, char** Values);
+
+} // namespace fettarola

@@ -1,0 +1,328 @@
+#include "host/win32_files.h"
+
+#include "host/failures.h"
+#include "host/interruption.h"
+#include "host/temporary_name.h"
+#include "host/win32_paths.h"
+
+#include <algorithm>
+#include <windows.h>
+
+namespace fettarola {
+
+namespace {
+
+// Large enough that a copy costs few system calls, and fixed, so memory
+// stays the same whatever the size of the files.
+constexpr std::size_t CopyBufferSize = 1024 * 1024;
+
+// ReadFile and WriteFile count in 32 bits.
+constexpr std::size_t LargestCall = std::size_t(1) << 30;
+
+HostFailure LastFailure(const std::string& Path)
+{
+    return FailureFromWin32Error(::GetLastError(), Path);
+}
+
+void WriteAll(HANDLE File, std::string_view Bytes, const std::string& Path)
+{
+    while (!Bytes.empty()) {
+        DWORD Put = 0;
+        const DWORD Want = DWORD(std::min(Bytes.size(), LargestCall));
+        if (!::WriteFile(File, Bytes.data(), Want, &Put, nullptr)) throw LastFailure(Path);
+        if (Put == 0) throw MakeFailure(FailureKind::InputOutput, Path);
+        Bytes.remove_prefix(Put);
+    }
+}
+
+// Reads up to Count bytes into Bytes; fewer only at the end of the file.
+std::size_t ReadUpTo(HANDLE File, char* Bytes, std::size_t Count, const std::string& Path)
+{
+    std::size_t Done = 0;
+    while (Done < Count) {
+        DWORD Got = 0;
+        const DWORD Want = DWORD(std::min(Count - Done, LargestCall));
+        if (!::ReadFile(File, Bytes + Done, Want, &Got, nullptr)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            throw LastFailure(Path);
+        }
+        if (Got == 0) break;
+        Done += Got;
+    }
+    return Done;
+}
+
+BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE File, const std::string& Path)
+{
+    BY_HANDLE_FILE_INFORMATION Information;
+    if (!::GetFileInformationByHandle(File, &Information)) throw LastFailure(Path);
+    return Information;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& Information)
+{
+    return { Information.dwVolumeSerialNumber,
+        (std::uint64_t(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow };
+}
+
+class Win32ReadFile final : public ReadFile {
+public:
+    Win32ReadFile(HANDLE File, std::string Path)
+        : m_File(File)
+        , m_Path(std::move(Path))
+    {
+    }
+    ~Win32ReadFile() override { ::CloseHandle(m_File); }
+    Win32ReadFile(const Win32ReadFile&) = delete;
+    Win32ReadFile& operator=(const Win32ReadFile&) = delete;
+
+    const std::string& Path() const override { return m_Path; }
+    std::int64_t Length() override
+    {
+        LARGE_INTEGER Size;
+        if (!::GetFileSizeEx(m_File, &Size)) throw LastFailure(m_Path);
+        return Size.QuadPart;
+    }
+    std::string Read(std::size_t Count) override
+    {
+        ThrowIfInterrupted();
+        std::string Bytes(Count, '\0');
+        Bytes.resize(ReadUpTo(m_File, Bytes.data(), Count, m_Path));
+        return Bytes;
+    }
+    FileIdentity Identity() override { return IdentityOf(InformationOf(m_File, m_Path)); }
+    // Windows has one right to tell: whether the file may be written.
+    std::uint32_t Permissions() override
+    {
+        return (InformationOf(m_File, m_Path).dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0
+            ? 0444
+            : 0666;
+    }
+    HANDLE Handle() const { return m_File; }
+
+private:
+    HANDLE m_File;
+    std::string m_Path;
+};
+
+class Win32WrittenFile final : public WrittenFile {
+public:
+    Win32WrittenFile(Win32Files& Files, HANDLE File, std::string Temporary, std::string Target)
+        : m_Files(Files)
+        , m_File(File)
+        , m_Temporary(std::move(Temporary))
+        , m_Target(std::move(Target))
+    {
+    }
+    ~Win32WrittenFile() override
+    {
+        if (m_File != INVALID_HANDLE_VALUE) ::CloseHandle(m_File);
+        if (!m_Committed && !m_Temporary.empty()) {
+            try {
+                ::DeleteFileW(WidePath(m_Temporary).c_str());
+            } catch (const HostFailure&) {
+                // The name was made here from a valid folder: it converts.
+            }
+        }
+    }
+    Win32WrittenFile(const Win32WrittenFile&) = delete;
+    Win32WrittenFile& operator=(const Win32WrittenFile&) = delete;
+
+    const std::string& Target() const override { return m_Target; }
+
+    void Write(std::string_view Bytes) override
+    {
+        ThrowIfInterrupted();
+        WriteAll(OpenHandle(), Bytes, m_Target);
+    }
+
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    {
+        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
+        std::vector<char>& Buffer = m_Files.CopyBuffer();
+        const HANDLE Target = OpenHandle();
+        std::int64_t Done = 0;
+        while (Done < Count) {
+            ThrowIfInterrupted();
+            const std::size_t Want
+                = std::size_t(std::min<std::int64_t>(Count - Done, std::int64_t(Buffer.size())));
+            std::size_t Got = 0;
+            if (Win32 != nullptr) {
+                Got = ReadUpTo(Win32->Handle(), Buffer.data(), Want, Source.Path());
+                WriteAll(Target, std::string_view(Buffer.data(), Got), m_Target);
+            } else {
+                const std::string Bytes = Source.Read(Want);
+                Got = Bytes.size();
+                WriteAll(Target, Bytes, m_Target);
+            }
+            if (Got == 0) break;
+            Done += std::int64_t(Got);
+        }
+        return Done;
+    }
+
+    void Close() override
+    {
+        if (m_File == INVALID_HANDLE_VALUE) return;
+        const HANDLE File = m_File;
+        m_File = INVALID_HANDLE_VALUE;
+        if (!::CloseHandle(File)) throw LastFailure(m_Target);
+    }
+
+    void Commit() override
+    {
+        Close();
+        if (m_Committed || m_Temporary.empty()) throw MakeFailure(FailureKind::InvalidArgument);
+        ThrowIfInterrupted();
+        // Replaces a file or a link at the name in one step; what a link led
+        // to is left alone.
+        if (!::MoveFileExW(WidePath(m_Temporary).c_str(), WidePath(m_Target).c_str(),
+                MOVEFILE_REPLACE_EXISTING))
+            throw LastFailure(m_Target);
+        m_Committed = true;
+    }
+
+    void Discard() override
+    {
+        if (m_File != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(m_File);
+            m_File = INVALID_HANDLE_VALUE;
+        }
+        const std::string Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) return;
+        if (!::DeleteFileW(WidePath(Name).c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+            throw LastFailure(Name);
+        m_Temporary.clear();
+        m_Committed = false;
+    }
+
+private:
+    HANDLE OpenHandle() const
+    {
+        if (m_File == INVALID_HANDLE_VALUE)
+            throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        return m_File;
+    }
+
+    Win32Files& m_Files;
+    HANDLE m_File;
+    std::string m_Temporary;
+    std::string m_Target;
+    bool m_Committed = false;
+};
+
+// What may be replaced by a new file: nothing, a link (the link goes, what it
+// leads to is untouched) or a regular file that is neither read-only nor held
+// open by a program that does not let it be replaced. Checked before anything
+// is written, so that a long split does not end in a refusal.
+void CheckReplaceable(const std::string& Target, const std::wstring& Wide)
+{
+    const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES) return;
+    if ((Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
+    if ((Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw MakeFailure(FailureKind::IsFolder, Target);
+    if ((Attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw MakeFailure(FailureKind::AccessDenied, Target);
+    // Asking for the right to delete meets the same sharing rules as the
+    // replacement will; devices such as NUL are no disk file.
+    const HANDLE File = ::CreateFileW(Wide.c_str(), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (File == INVALID_HANDLE_VALUE) throw LastFailure(Target);
+    const DWORD Type = ::GetFileType(File);
+    ::CloseHandle(File);
+    if (Type != FILE_TYPE_DISK) throw MakeFailure(FailureKind::NotRegularFile, Target);
+}
+
+} // namespace
+
+std::vector<char>& Win32Files::CopyBuffer()
+{
+    if (m_Buffer.empty()) m_Buffer.resize(CopyBufferSize);
+    return m_Buffer;
+}
+
+std::unique_ptr<ReadFile> Win32Files::OpenRead(const std::string& Path)
+{
+    ThrowIfInterrupted();
+    const std::wstring Wide = WidePath(Path);
+    // Backup semantics lets a folder open too, so that it is told from a
+    // file the user may not read.
+    const HANDLE File = ::CreateFileW(Wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (File == INVALID_HANDLE_VALUE) {
+        const DWORD Error = ::GetLastError();
+        const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+        if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            throw MakeFailure(FailureKind::IsFolder, Path);
+        throw FailureFromWin32Error(Error, Path);
+    }
+    auto Opened = std::make_unique<Win32ReadFile>(File, Path);
+    // Consoles, pipes and devices are refused before anything waits on them.
+    const DWORD Type = ::GetFileType(File);
+    if (Type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) throw LastFailure(Path);
+    if (Type != FILE_TYPE_DISK) throw MakeFailure(FailureKind::NotRegularFile, Path);
+    if ((InformationOf(File, Path).dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw MakeFailure(FailureKind::IsFolder, Path);
+    return Opened;
+}
+
+std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
+    const std::string& Target, std::uint32_t Permissions)
+{
+    (void)Permissions;
+    ThrowIfInterrupted();
+    CheckReplaceable(Target, WidePath(Target));
+    const std::string Folder = FolderOf(Target);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        std::string Temporary = TemporaryName(Folder);
+        // Nobody else may open it while it is written: it is nobody's yet.
+        const HANDLE File = ::CreateFileW(WidePath(Temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (File != INVALID_HANDLE_VALUE)
+            return std::make_unique<Win32WrittenFile>(*this, File, Temporary, Target);
+        const DWORD Error = ::GetLastError();
+        if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS)
+            throw FailureFromWin32Error(Error, Target);
+    }
+    throw MakeFailure(FailureKind::FileExists, Target);
+}
+
+std::optional<FileIdentity> Win32Files::Identify(const std::string& Path)
+{
+    std::wstring Wide;
+    try {
+        Wide = WidePath(Path);
+    } catch (const HostFailure&) {
+        return std::nullopt;
+    }
+    // No access asked: only the attributes are read, which no sharing
+    // forbids.
+    const HANDLE File
+        = ::CreateFileW(Wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (File == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION Information;
+    const bool Known = ::GetFileInformationByHandle(File, &Information) != 0;
+    ::CloseHandle(File);
+    if (!Known) return std::nullopt;
+    return IdentityOf(Information);
+}
+
+std::unique_ptr<FileServices> MakeSystemFiles(CopyMethod Method)
+{
+    (void)Method;
+    return std::make_unique<Win32Files>();
+}
+
+std::string FolderOf(const std::string& Path)
+{
+    const auto Separator = Path.find_last_of("/\\");
+    if (Separator != std::string::npos) return Path.substr(0, Separator + 1);
+    // "C:prova.zip" is prova.zip in drive C's current folder.
+    if (Path.size() >= 2 && Path[1] == ':') return Path.substr(0, 2);
+    return {};
+}
+
+} // namespace fettarola

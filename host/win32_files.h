@@ -1,0 +1,39 @@
+#pragma once
+
+// Files on Win32 handles, through the wide API so that any name the file
+// system holds can be reached. A file being read is shared for reading only:
+// while it is split or joined nobody may change it, and a file that another
+// program is writing is refused at once. Bytes move through one fixed buffer,
+// so memory does not grow with the files.
+
+#include "host/host_services.h"
+#include "host/system_files.h"
+
+#include <string>
+#include <vector>
+
+namespace fettarola {
+
+class Win32Files final : public FileServices {
+public:
+    Win32Files() = default;
+    Win32Files(const Win32Files&) = delete;
+    Win32Files& operator=(const Win32Files&) = delete;
+
+    std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
+    // The read-only attribute is not carried over from Permissions: the
+    // owner keeps the right to write what it made, as on POSIX, so that a set
+    // of a read-only source can be replaced by the next split.
+    std::unique_ptr<WrittenFile> CreateBeside(
+        const std::string& Target, std::uint32_t Permissions) override;
+    std::optional<FileIdentity> Identify(const std::string& Path) override;
+
+    // The one buffer every copy uses; the handles this service made use it
+    // and must not outlive it.
+    std::vector<char>& CopyBuffer();
+
+private:
+    std::vector<char> m_Buffer;
+};
+
+} // namespace fettarola

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up, cross-builds for Windows (scripts/build-windows.sh) and runs the
+# 64-bit tests under Wine. The 32-bit build is only built and linked: a
+# kernel without 32-bit support cannot start its programs.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/build-windows.sh"
+build=$top/build-win64
+
+# A Wine of its own for the tests, quiet; it is made on the first run, which
+# takes a while.
+export WINEPREFIX=$build/wine-prefix
+export WINEDEBUG=-all
+# The prefix is made, and one server started for the whole run, before the
+# tests run in parallel: several first starts at once break their
+# connections.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+wineserver -k || true
+exit "$status"

@@ -1,0 +1,116 @@
+// fettarola-cli.exe end to end on Windows: arguments that the ANSI code page
+// cannot spell, output in UTF-8 when redirected, and the exit statuses.
+
+#include "host/win32_paths.h"
+#include "tests/support/temp_folder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace fettarola::testing {
+namespace {
+
+struct CliRun {
+    DWORD Status = 0;
+    std::string Output;
+    std::string Errors;
+};
+
+// Output as the test compares it: Windows ends redirected lines with CR LF.
+std::string WithoutCarriageReturns(std::string Text)
+{
+    std::erase(Text, '\r');
+    return Text;
+}
+
+HANDLE Inheritable(const std::string& Path, DWORD Access, DWORD Disposition)
+{
+    SECURITY_ATTRIBUTES Inherit { sizeof Inherit, nullptr, TRUE };
+    return ::CreateFileW(WidePath(Path).c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        &Inherit, Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs fettarola-cli.exe with Arguments (UTF-8), no console and standard
+// input from NUL; its output and errors go to files in Folder.
+CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Arguments)
+{
+    std::wstring Line = L"\"" + WidePath(FETTAROLA_CLI) + L"\"";
+    for (const std::string& Argument : Arguments)
+        Line += L" \"" + WidePath(Argument) + L"\"";
+    const std::string OutputPath = Folder / "uscita.txt";
+    const std::string ErrorsPath = Folder / "errori.txt";
+    STARTUPINFOW Start {};
+    Start.cb = sizeof Start;
+    Start.dwFlags = STARTF_USESTDHANDLES;
+    Start.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    Start.hStdOutput = Inheritable(OutputPath, GENERIC_WRITE, CREATE_ALWAYS);
+    Start.hStdError = Inheritable(ErrorsPath, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION Process {};
+    CliRun Run;
+    const BOOL Started = ::CreateProcessW(nullptr, Line.data(), nullptr, nullptr, TRUE,
+        CREATE_NO_WINDOW, nullptr, nullptr, &Start, &Process);
+    for (HANDLE Handle : { Start.hStdInput, Start.hStdOutput, Start.hStdError })
+        ::CloseHandle(Handle);
+    EXPECT_TRUE(Started) << "cannot start " << FETTAROLA_CLI;
+    if (!Started) return Run;
+    ::WaitForSingleObject(Process.hProcess, INFINITE);
+    ::GetExitCodeProcess(Process.hProcess, &Run.Status);
+    ::CloseHandle(Process.hProcess);
+    ::CloseHandle(Process.hThread);
+    Run.Output = WithoutCarriageReturns(ReadAll(OutputPath));
+    Run.Errors = WithoutCarriageReturns(ReadAll(ErrorsPath));
+    ::DeleteFileW(WidePath(OutputPath).c_str());
+    ::DeleteFileW(WidePath(ErrorsPath).c_str());
+    return Run;
+}
+
+TEST(CliWindowsTest, SplitsChecksAndJoinsANameTheAnsiCodePageCannotSpell)
+{
+    TempFolder Folder;
+    // "Greek file", in Greek.
+    const std::string Source = Folder.Write(
+        "\xCE\xB1\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xBF.zip", PatternBytes(250000));
+    const std::string Bytes = ReadAll(Source);
+
+    CliRun Split = RunCli(Folder, { "split", Source, "--size", "100" });
+    EXPECT_EQ(Split.Status, 0u) << Split.Errors;
+    // Redirected output is UTF-8, accents included.
+    EXPECT_EQ(
+        Split.Output, "Operazione completata correttamente. Il file \xC3\xA8 stato suddiviso.\n");
+    const std::string First = Source.substr(0, Source.size() - 3) + "000";
+    EXPECT_EQ(ReadAll(First).substr(0, 16), "SPLITIT000003zip");
+
+    CliRun Check = RunCli(Folder, { "check", First });
+    EXPECT_EQ(Check.Status, 0u) << Check.Errors;
+    EXPECT_TRUE(Check.Output.starts_with("File ricomposto: " + Source + "\nPezzi: 3\n"))
+        << Check.Output;
+
+    // The folder as Windows users write it, with backslashes.
+    const std::string Into = Folder / "unito";
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Into).c_str(), nullptr));
+    std::string Backslashed = Into;
+    std::replace(Backslashed.begin(), Backslashed.end(), '/', '\\');
+    CliRun Join = RunCli(Folder, { "join", First, "--yes", "--into", Backslashed });
+    EXPECT_EQ(Join.Status, 0u) << Join.Errors;
+    EXPECT_TRUE(ReadAll(Into + "/" + Source.substr(Folder.path().size() + 1)) == Bytes);
+}
+
+TEST(CliWindowsTest, ExitStatusesAreThoseOfLinux)
+{
+    TempFolder Folder;
+    CliRun Missing = RunCli(Folder, { "split", Folder / "manca.zip" });
+    EXPECT_EQ(Missing.Status, 1u);
+    EXPECT_EQ(Missing.Errors.substr(0, Missing.Errors.find('\n')),
+        "Errore #53: File non trovato: " + (Folder / "manca.zip"));
+    EXPECT_EQ(RunCli(Folder, { "taglia" }).Status, 2u);
+    // Without --yes and without a console the question is answered No.
+    const std::string Source = Folder.Write("prova.zip", PatternBytes(30000));
+    ASSERT_EQ(RunCli(Folder, { "split", Source, "--size", "10K" }).Status, 0u);
+    EXPECT_EQ(RunCli(Folder, { "join", Folder / "prova.000" }).Status, 1u);
+}
+
+} // namespace
+} // namespace fettarola::testing
