@@ -65,14 +65,16 @@ public:
         const int PieceCount = int(SourceLength / PieceSize) + 1;
         SplitCursor Cursor(SourceLength, PieceSize);
         m_SourceIdentity = Source->Identity();
-        if (PieceLeadsToSource(Cursor.PieceFiles()))
+        if (SourceIsAPiece(Cursor.PieceFiles()))
             return Refuse(
                 texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
 
         const std::string NameTail = NameTailOf(m_Filename);
         const std::uint32_t Permissions = Source->Permissions();
         m_Total = SourceLength;
-        StartPiece(0, PieceCount, NameTail, Permissions);
+        if (!StartPiece(0, PieceCount, NameTail, Permissions))
+            return Refuse(
+                texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
         std::int64_t Pending = 0;
         while (!Cursor.AtEnd()) {
             const SplitStep Step = Cursor.Next();
@@ -81,7 +83,9 @@ public:
             if (Step.ClosesPiece) {
                 MoveBytes(*Source, Pending);
                 m_Pieces.back()->Close();
-                StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions);
+                if (!StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions))
+                    return Refuse(texts::PieceWouldOverwriteSource, MessageKind::WarningMessage,
+                        texts::NameTitle);
                 Pending = Step.BlockLength - Step.IntoCurrent;
             } else if (Pending >= MoveThreshold) {
                 MoveBytes(*Source, Pending);
@@ -113,11 +117,15 @@ public:
     }
 
 private:
-    void StartPiece(
+    // False, with nothing written into it, when the piece's name leads to the
+    // source (a link): the piece would take the source's place there.
+    bool StartPiece(
         int Number, int PieceCount, const std::string& NameTail, std::uint32_t Permissions)
     {
         m_Pieces.push_back(m_Files.CreateBeside(PieceName(m_PieceBase, Number), Permissions));
+        if (m_Pieces.back()->Replaces() == m_SourceIdentity) return false;
         m_Pieces.back()->Write(BuildPieceHeader(Number, PieceCount, NameTail));
+        return true;
     }
 
     // Moves the bytes that wait into the current piece, then shows the
@@ -136,15 +144,20 @@ private:
         m_Host.SetProgress(m_Done, m_Total);
     }
 
-    // A piece's name may already lead to the source (its own name when the
-    // source ends in three digits, or a link): giving a piece that name
-    // would take the source's place.
-    bool PieceLeadsToSource(int PieceFiles)
+    // The source's own name is one of the pieces' when it ends in the digits
+    // of one of them (always "000") and the pieces go into its folder:
+    // refused before anything is written. Links to the source at other
+    // pieces' names are found as each piece is started.
+    bool SourceIsAPiece(int PieceFiles)
     {
-        for (int Number = 0; Number < PieceFiles; ++Number) {
-            if (m_Files.Identify(PieceName(m_PieceBase, Number)) == m_SourceIdentity) return true;
+        const std::string Tail = NameTailOf(m_Filename);
+        int Number = 0;
+        for (const char Digit : Tail) {
+            if (Digit < '0' || Digit > '9') return false;
+            Number = Number * 10 + (Digit - '0');
         }
-        return false;
+        return Number < PieceFiles
+            && m_Files.Identify(PieceName(m_PieceBase, Number)) == m_SourceIdentity;
     }
 
     // The pieces take their names only once all of them are written, the

@@ -86,6 +86,9 @@ public:
     virtual ~WrittenFile() = default;
     // The name the file is meant to bear; failures name it.
     virtual const std::string& Target() const = 0;
+    // The file the target's name led to when this one was created (links
+    // followed), if any: what a commit would take the name from.
+    virtual std::optional<FileIdentity> Replaces() const = 0;
     // Writes at the current position, which moves past the bytes.
     virtual void Write(std::string_view Bytes) = 0;
     // Moves up to Count bytes from Source's current position to this file's;

@@ -104,11 +104,13 @@ private:
 
 class PosixWrittenFile final : public WrittenFile {
 public:
-    PosixWrittenFile(PosixFiles& Files, int Descriptor, std::string Temporary, std::string Target)
+    PosixWrittenFile(PosixFiles& Files, int Descriptor, std::string Temporary, std::string Target,
+        std::optional<FileIdentity> Replaced)
         : m_Files(Files)
         , m_Descriptor(Descriptor)
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
+        , m_Replaces(Replaced)
     {
     }
     ~PosixWrittenFile() override
@@ -120,6 +122,7 @@ public:
     PosixWrittenFile& operator=(const PosixWrittenFile&) = delete;
 
     const std::string& Target() const override { return m_Target; }
+    std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
 
     void Write(std::string_view Bytes) override
     {
@@ -226,21 +229,32 @@ private:
     int m_Descriptor;
     std::string m_Temporary;
     std::string m_Target;
+    std::optional<FileIdentity> m_Replaces;
     bool m_Committed = false;
 };
 
+FileIdentity IdentityOf(const struct stat& Status)
+{
+    return { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
+}
+
 // What may be replaced by a new file: nothing, a link (the link goes, what it
 // leads to is untouched) or a regular file that the user could write in
-// place.
-void CheckReplaceable(const std::string& Target)
+// place. Returns the file the name leads to, links followed, when there is
+// one: one lstat for the common case, a name that is free or a file.
+std::optional<FileIdentity> CheckReplaceable(const std::string& Target)
 {
     struct stat Status;
-    if (::lstat(Target.c_str(), &Status) != 0) return;
-    if (S_ISLNK(Status.st_mode)) return;
+    if (::lstat(Target.c_str(), &Status) != 0) return std::nullopt;
+    if (S_ISLNK(Status.st_mode)) {
+        if (::stat(Target.c_str(), &Status) != 0) return std::nullopt;
+        return IdentityOf(Status);
+    }
     if (S_ISDIR(Status.st_mode)) throw MakeFailure(FailureKind::IsFolder, Target);
     if (!S_ISREG(Status.st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Target);
     if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
         throw FailureFromErrno(errno, Target);
+    return IdentityOf(Status);
 }
 
 } // namespace
@@ -278,7 +292,7 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
     const std::string& Target, std::uint32_t Permissions)
 {
     ThrowIfInterrupted();
-    CheckReplaceable(Target);
+    const std::optional<FileIdentity> Replaced = CheckReplaceable(Target);
     const std::string Folder = FolderOf(Target);
     // The kernel takes the umask off the mode; the owner keeps what it needs
     // to write the file and read it back.
@@ -288,7 +302,8 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
         const int Descriptor
             = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (Descriptor >= 0)
-            return std::make_unique<PosixWrittenFile>(*this, Descriptor, Temporary, Target);
+            return std::make_unique<PosixWrittenFile>(
+                *this, Descriptor, Temporary, Target, Replaced);
         if (errno != EEXIST) RetryOrStop(errno, Target);
     }
     throw MakeFailure(FailureKind::FileExists, Target);

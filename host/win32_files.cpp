@@ -107,11 +107,13 @@ private:
 
 class Win32WrittenFile final : public WrittenFile {
 public:
-    Win32WrittenFile(Win32Files& Files, HANDLE File, std::string Temporary, std::string Target)
+    Win32WrittenFile(Win32Files& Files, HANDLE File, std::string Temporary, std::string Target,
+        std::optional<FileIdentity> Replaced)
         : m_Files(Files)
         , m_File(File)
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
+        , m_Replaces(Replaced)
     {
     }
     ~Win32WrittenFile() override
@@ -129,6 +131,7 @@ public:
     Win32WrittenFile& operator=(const Win32WrittenFile&) = delete;
 
     const std::string& Target() const override { return m_Target; }
+    std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
 
     void Write(std::string_view Bytes) override
     {
@@ -208,6 +211,7 @@ private:
     HANDLE m_File;
     std::string m_Temporary;
     std::string m_Target;
+    std::optional<FileIdentity> m_Replaces;
     bool m_Committed = false;
 };
 
@@ -274,6 +278,7 @@ std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
     (void)Permissions;
     ThrowIfInterrupted();
     CheckReplaceable(Target, WidePath(Target));
+    const std::optional<FileIdentity> Replaced = Identify(Target);
     const std::string Folder = FolderOf(Target);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
@@ -281,7 +286,7 @@ std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
         const HANDLE File = ::CreateFileW(WidePath(Temporary).c_str(), GENERIC_WRITE, 0, nullptr,
             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (File != INVALID_HANDLE_VALUE)
-            return std::make_unique<Win32WrittenFile>(*this, File, Temporary, Target);
+            return std::make_unique<Win32WrittenFile>(*this, File, Temporary, Target, Replaced);
         const DWORD Error = ::GetLastError();
         if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS)
             throw FailureFromWin32Error(Error, Target);

@@ -44,6 +44,7 @@ public:
     ~FaultyWrittenFile() override { --m_Files.OpenHandles; }
 
     const std::string& Target() const override { return m_Real->Target(); }
+    std::optional<FileIdentity> Replaces() const override { return m_Real->Replaces(); }
     void Write(std::string_view Bytes) override
     {
         m_Files.Check(Operation::Write, Target());

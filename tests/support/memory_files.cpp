@@ -47,6 +47,7 @@ public:
         , m_Contents(std::move(Contents))
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
+        , m_Replaces(Files.Identify(m_Target))
     {
     }
     ~MemoryWrittenFile() override
@@ -54,6 +55,7 @@ public:
         if (!m_Committed && !m_Temporary.empty()) m_Files.Remove(m_Temporary);
     }
     const std::string& Target() const override { return m_Target; }
+    std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
     void Write(std::string_view Bytes) override { m_Contents->Bytes += Bytes; }
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
     {
@@ -79,6 +81,7 @@ private:
     std::shared_ptr<MemoryFiles::File> m_Contents;
     std::string m_Temporary;
     std::string m_Target;
+    std::optional<FileIdentity> m_Replaces;
     bool m_Committed = false;
 };
 
