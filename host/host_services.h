@@ -68,12 +68,12 @@ public:
     virtual ~ReadFile() = default;
     // The path it was opened by, for messages.
     virtual const std::string& Path() const = 0;
-    // Bytes in the file.
+    // Bytes in the file when it was opened.
     virtual std::int64_t Length() = 0;
     // The next Count bytes, fewer only when the end comes first.
     virtual std::string Read(std::size_t Count) = 0;
     virtual FileIdentity Identity() = 0;
-    // Its permission bits (0777 and the like).
+    // Its permission bits (0777 and the like) when it was opened.
     virtual std::uint32_t Permissions() = 0;
 };
 

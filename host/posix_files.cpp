@@ -73,12 +73,15 @@ public:
         , m_Path(std::move(Path))
     {
     }
+    // What the file was when opened: its type, length, identity and mode.
+    void Examine() { m_Status = StatusOf(m_Descriptor, m_Path); }
+    const struct stat& Status() const { return m_Status; }
     ~PosixReadFile() override { ::close(m_Descriptor); }
     PosixReadFile(const PosixReadFile&) = delete;
     PosixReadFile& operator=(const PosixReadFile&) = delete;
 
     const std::string& Path() const override { return m_Path; }
-    std::int64_t Length() override { return StatusOf(m_Descriptor, m_Path).st_size; }
+    std::int64_t Length() override { return m_Status.st_size; }
     std::string Read(std::size_t Count) override
     {
         ThrowIfInterrupted();
@@ -88,18 +91,15 @@ public:
     }
     FileIdentity Identity() override
     {
-        const struct stat Status = StatusOf(m_Descriptor, m_Path);
-        return { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
+        return { std::uint64_t(m_Status.st_dev), std::uint64_t(m_Status.st_ino) };
     }
-    std::uint32_t Permissions() override
-    {
-        return std::uint32_t(StatusOf(m_Descriptor, m_Path).st_mode & 07777);
-    }
+    std::uint32_t Permissions() override { return std::uint32_t(m_Status.st_mode & 07777); }
     int Descriptor() const { return m_Descriptor; }
 
 private:
     int m_Descriptor;
     std::string m_Path;
+    struct stat m_Status = {};
 };
 
 class PosixWrittenFile final : public WrittenFile {
@@ -274,17 +274,15 @@ std::unique_ptr<ReadFile> PosixFiles::OpenRead(const std::string& Path)
 {
     ThrowIfInterrupted();
     // Without O_NONBLOCK opening a FIFO waits for a writer: the type is
-    // checked on the opened file before anything waits.
+    // checked on the opened file before anything waits. Reads of a regular
+    // file never wait, so the flag can stay.
     int Descriptor = -1;
     while ((Descriptor = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) < 0)
         RetryOrStop(errno, Path);
     auto File = std::make_unique<PosixReadFile>(Descriptor, Path);
-    const struct stat Status = StatusOf(Descriptor, Path);
-    if (S_ISDIR(Status.st_mode)) throw MakeFailure(FailureKind::IsFolder, Path);
-    if (!S_ISREG(Status.st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Path);
-    const int Flags = ::fcntl(Descriptor, F_GETFL);
-    if (Flags < 0 || ::fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK) != 0)
-        throw FailureFromErrno(errno, Path);
+    File->Examine();
+    if (S_ISDIR(File->Status().st_mode)) throw MakeFailure(FailureKind::IsFolder, Path);
+    if (!S_ISREG(File->Status().st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Path);
     return File;
 }
 
