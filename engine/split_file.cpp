@@ -82,7 +82,7 @@ public:
             Pending += Step.IntoCurrent;
             if (Step.ClosesPiece) {
                 MoveBytes(*Source, Pending);
-                m_Pieces.back()->Close();
+                FinishPiece();
                 if (!StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions))
                     return Refuse(texts::PieceWouldOverwriteSource, MessageKind::WarningMessage,
                         texts::NameTitle);
@@ -93,7 +93,7 @@ public:
             }
         }
         MoveBytes(*Source, Pending);
-        m_Pieces.back()->Close();
+        FinishPiece();
         CommitPieces();
         m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
@@ -117,15 +117,27 @@ public:
     }
 
 private:
-    // False, with nothing written into it, when the piece's name leads to the
-    // source (a link): the piece would take the source's place there.
+    // A piece whose name is free is made under it at once (no rename to pay
+    // for), one whose name is taken under a temporary name. Either way its
+    // header is written last: until all its bytes are in, it starts with
+    // zeros and nothing takes it for a piece. False, with nothing written,
+    // when the piece's name leads to the source (a link): the piece would
+    // take the source's place there.
     bool StartPiece(
         int Number, int PieceCount, const std::string& NameTail, std::uint32_t Permissions)
     {
-        m_Pieces.push_back(m_Files.CreateBeside(PieceName(m_PieceBase, Number), Permissions));
+        m_Pieces.push_back(m_Files.CreateBeside(
+            PieceName(m_PieceBase, Number), Permissions, Placement::TargetWhenFree));
         if (m_Pieces.back()->Replaces() == m_SourceIdentity) return false;
-        m_Pieces.back()->Write(BuildPieceHeader(Number, PieceCount, NameTail));
+        m_Header = BuildPieceHeader(Number, PieceCount, NameTail);
+        m_Pieces.back()->Write(std::string(PieceHeaderSize, '\0'));
         return true;
+    }
+
+    void FinishPiece()
+    {
+        m_Pieces.back()->WriteAt(0, m_Header);
+        m_Pieces.back()->Close();
     }
 
     // Moves the bytes that wait into the current piece, then shows the
@@ -187,6 +199,7 @@ private:
     std::string m_PieceBase; // the path the pieces' names are made from
     FileIdentity m_SourceIdentity;
     std::vector<std::unique_ptr<WrittenFile>> m_Pieces;
+    std::string m_Header; // the current piece's, written when it is complete
     std::vector<SplitStep> m_Waiting; // blocks read whose captions are not shown yet
     std::string m_Caption;
     std::int64_t m_Done = 0;

@@ -91,6 +91,9 @@ public:
     virtual std::optional<FileIdentity> Replaces() const = 0;
     // Writes at the current position, which moves past the bytes.
     virtual void Write(std::string_view Bytes) = 0;
+    // Writes over bytes already written, at Offset from the start; the
+    // current position is left where it was.
+    virtual void WriteAt(std::int64_t Offset, std::string_view Bytes) = 0;
     // Moves up to Count bytes from Source's current position to this file's;
     // returns how many, fewer only at the end of Source.
     virtual std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) = 0;
@@ -106,6 +109,15 @@ public:
     virtual void Discard() = 0;
 };
 
+// Where a new file is made while it is written.
+enum class Placement {
+    Temporary, // beside the target, under a name of its own, until Commit
+    // Under the target's name at once when nothing bears it, else as
+    // Temporary. The caller keeps it from being taken for finished (a piece
+    // gets its header last); Commit then has no name to give.
+    TargetWhenFree,
+};
+
 // The files the engine reads and writes. Every operation throws HostFailure
 // when it cannot be done (or Interrupted when the user asked to stop);
 // reaching the end of a file is no failure.
@@ -116,13 +128,14 @@ public:
     // Opens Path, which must name a regular file (links followed): anything
     // else is refused at once, never waited on.
     virtual std::unique_ptr<ReadFile> OpenRead(const std::string& Path) = 0;
-    // Creates a new, empty file beside Target under a temporary name,
+    // Creates a new, empty file beside Target under a temporary name (or,
+    // with TargetWhenFree, under Target itself when that name is free),
     // readable and writable by its owner and granting no more than
     // Permissions (within the umask). Refuses a Target that holds anything
     // but a regular file, a link or nothing, and a regular file that the user
     // could not write in place.
-    virtual std::unique_ptr<WrittenFile> CreateBeside(
-        const std::string& Target, std::uint32_t Permissions)
+    virtual std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target,
+        std::uint32_t Permissions, Placement Where = Placement::Temporary)
         = 0;
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;

@@ -130,6 +130,21 @@ public:
         WriteAll(OpenDescriptor(), Bytes, m_Target);
     }
 
+    void WriteAt(std::int64_t Offset, std::string_view Bytes) override
+    {
+        ThrowIfInterrupted();
+        const int Descriptor = OpenDescriptor();
+        while (!Bytes.empty()) {
+            const ssize_t Put = ::pwrite(Descriptor, Bytes.data(), Bytes.size(), off_t(Offset));
+            if (Put < 0) {
+                RetryOrStop(errno, m_Target);
+                continue;
+            }
+            Bytes.remove_prefix(std::size_t(Put));
+            Offset += Put;
+        }
+    }
+
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
     {
         ThrowIfInterrupted();
@@ -175,7 +190,8 @@ public:
         Close();
         if (m_Committed || m_Temporary.empty()) throw MakeFailure(FailureKind::InvalidArgument);
         ThrowIfInterrupted();
-        if (::rename(m_Temporary.c_str(), m_Target.c_str()) != 0)
+        // A file made under its target's name already bears it.
+        if (m_Temporary != m_Target && ::rename(m_Temporary.c_str(), m_Target.c_str()) != 0)
             throw FailureFromErrno(errno, m_Target);
         m_Committed = true;
     }
@@ -287,14 +303,24 @@ std::unique_ptr<ReadFile> PosixFiles::OpenRead(const std::string& Path)
 }
 
 std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
-    const std::string& Target, std::uint32_t Permissions)
+    const std::string& Target, std::uint32_t Permissions, Placement Where)
 {
     ThrowIfInterrupted();
-    const std::optional<FileIdentity> Replaced = CheckReplaceable(Target);
-    const std::string Folder = FolderOf(Target);
     // The kernel takes the umask off the mode; the owner keeps what it needs
     // to write the file and read it back.
     const mode_t Mode = mode_t(Permissions & 0777) | S_IRUSR | S_IWUSR;
+    if (Where == Placement::TargetWhenFree) {
+        // O_EXCL fails on any name that is taken, a link included: then the
+        // file is made as a temporary, as for any other target.
+        const int Descriptor
+            = ::open(Target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+        if (Descriptor >= 0)
+            return std::make_unique<PosixWrittenFile>(
+                *this, Descriptor, Target, Target, std::nullopt);
+        if (errno != EEXIST) RetryOrStop(errno, Target);
+    }
+    const std::optional<FileIdentity> Replaced = CheckReplaceable(Target);
+    const std::string Folder = FolderOf(Target);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
         const int Descriptor

@@ -19,8 +19,8 @@ public:
     PosixFiles& operator=(const PosixFiles&) = delete;
 
     std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
-    std::unique_ptr<WrittenFile> CreateBeside(
-        const std::string& Target, std::uint32_t Permissions) override;
+    std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
+        Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
 
     CopyMethod Method() const { return m_Method; }

@@ -139,6 +139,20 @@ public:
         WriteAll(OpenHandle(), Bytes, m_Target);
     }
 
+    void WriteAt(std::int64_t Offset, std::string_view Bytes) override
+    {
+        ThrowIfInterrupted();
+        const HANDLE File = OpenHandle();
+        LARGE_INTEGER Here {};
+        LARGE_INTEGER There {};
+        There.QuadPart = Offset;
+        if (!::SetFilePointerEx(File, LARGE_INTEGER {}, &Here, FILE_CURRENT)
+            || !::SetFilePointerEx(File, There, nullptr, FILE_BEGIN))
+            throw LastFailure(m_Target);
+        WriteAll(File, Bytes, m_Target);
+        if (!::SetFilePointerEx(File, Here, nullptr, FILE_BEGIN)) throw LastFailure(m_Target);
+    }
+
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
     {
         auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
@@ -178,8 +192,9 @@ public:
         if (m_Committed || m_Temporary.empty()) throw MakeFailure(FailureKind::InvalidArgument);
         ThrowIfInterrupted();
         // Replaces a file or a link at the name in one step; what a link led
-        // to is left alone.
-        if (!::MoveFileExW(WidePath(m_Temporary).c_str(), WidePath(m_Target).c_str(),
+        // to is left alone. A file made under its target's name bears it.
+        if (m_Temporary != m_Target
+            && !::MoveFileExW(WidePath(m_Temporary).c_str(), WidePath(m_Target).c_str(),
                 MOVEFILE_REPLACE_EXISTING))
             throw LastFailure(m_Target);
         m_Committed = true;
@@ -273,10 +288,21 @@ std::unique_ptr<ReadFile> Win32Files::OpenRead(const std::string& Path)
 }
 
 std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
-    const std::string& Target, std::uint32_t Permissions)
+    const std::string& Target, std::uint32_t Permissions, Placement Where)
 {
     (void)Permissions;
     ThrowIfInterrupted();
+    if (Where == Placement::TargetWhenFree) {
+        // CREATE_NEW fails on any name that is taken: then the file is made
+        // as a temporary, as for any other target.
+        const HANDLE File = ::CreateFileW(WidePath(Target).c_str(), GENERIC_WRITE, 0, nullptr,
+            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (File != INVALID_HANDLE_VALUE)
+            return std::make_unique<Win32WrittenFile>(*this, File, Target, Target, std::nullopt);
+        const DWORD Error = ::GetLastError();
+        if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS)
+            throw FailureFromWin32Error(Error, Target);
+    }
     CheckReplaceable(Target, WidePath(Target));
     const std::optional<FileIdentity> Replaced = Identify(Target);
     const std::string Folder = FolderOf(Target);

@@ -24,8 +24,8 @@ public:
     // The read-only attribute is not carried over from Permissions: the
     // owner keeps the right to write what it made, as on POSIX, so that a set
     // of a read-only source can be replaced by the next split.
-    std::unique_ptr<WrittenFile> CreateBeside(
-        const std::string& Target, std::uint32_t Permissions) override;
+    std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
+        Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
 
     // The one buffer every copy uses; the handles this service made use it

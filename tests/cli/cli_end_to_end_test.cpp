@@ -259,7 +259,7 @@ TEST_F(CliTest, PermissionsFollowTheData)
     EXPECT_EQ(NameStartingWith(Folder, ".fettarola-"), "");
 }
 
-// The test stops the companion as soon as its first temporary appears, so
+// The test stops the companion as soon as its first piece appears, so
 // that the signal comes while it is writing, then lets it go on.
 TEST_F(CliTest, AnInterruptedRunRemovesWhatItWroteAndExitsWithTheSignal)
 {
@@ -270,7 +270,7 @@ TEST_F(CliTest, AnInterruptedRunRemovesWhatItWroteAndExitsWithTheSignal)
         bool Caught = false;
         CliRun Split = RunCli({ "split", Path }, { .WhileRunning = [&](pid_t Child) {
             for (int Try = 0; Try < 200000 && !Caught; ++Try) {
-                if (!NameStartingWith(Folder, ".fettarola-").empty()) {
+                if (!NameStartingWith(Folder, "grande.0").empty()) {
                     ::kill(Child, SIGSTOP);
                     Caught = true;
                 }

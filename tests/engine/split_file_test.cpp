@@ -381,40 +381,57 @@ TEST(SplitFileTest, AnInterruptedSplitRemovesWhatItWroteAndTellsNothing)
     EXPECT_EQ(Host.FileService.OpenHandles, 0);
 }
 
-// Links made at a piece's name while the split runs, to the source or to a
-// file elsewhere: the piece's name is given by a rename, which replaces the
-// link and never writes through it.
 #ifndef _WIN32
+// Links at a piece's name, made just before the piece is created or after
+// it was created under a temporary name (its name was taken by an earlier
+// piece): one to the source is refused or replaced, one elsewhere replaced;
+// neither is ever written through.
 TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
 {
     struct Case {
         const char* What;
         bool ToSource;
         bool Hard;
+        bool AfterCreation;
+        bool Refused;
     };
-    for (const Case& C : { Case { "a hard link to the source", true, true },
-             Case { "a symbolic link to the source", true, false },
-             Case { "a symbolic link elsewhere", false, false } }) {
+    for (const Case& C : { Case { "a hard link to the source", true, true, false, true },
+             Case { "a symbolic link to the source", true, false, false, true },
+             Case { "a symbolic link elsewhere", false, false, false, false },
+             Case { "a symbolic link to the source, after creation", true, false, true, false },
+             Case { "a hard link to the source, after creation", true, true, true, false } }) {
         SCOPED_TRACE(C.What);
         TempFolder Folder;
         const std::string Source = PatternBytes(250000);
         const std::string Path = Folder.Write("prova.zip", Source);
         const std::string Elsewhere = Folder.Write("altrove", "intatto");
         const std::string LinkedTo = C.ToSource ? Path : Elsewhere;
+        // An earlier piece bears the name: the new one is made as a temporary.
+        if (C.AfterCreation) Folder.Write("prova.001", "vecchio");
+        const std::string Name = Folder / "prova.001";
         ScriptedHost Host;
         Host.FileService.BeforeOperation = [&](Operation Op, const std::string& File) {
-            if (Op != Operation::Create || !File.ends_with("prova.002")) return;
-            const std::string Name = Folder / "prova.001";
+            const bool Now = C.AfterCreation
+                ? Op == Operation::Copy && File.ends_with("prova.001")
+                : Op == Operation::Create && File.ends_with("prova.001");
+            if (!Now || Exists(Name + ".fatto")) return;
+            Folder.Write("prova.001.fatto", "");
+            ::unlink(Name.c_str());
             ASSERT_EQ(C.Hard ? ::link(LinkedTo.c_str(), Name.c_str())
                              : ::symlink(LinkedTo.c_str(), Name.c_str()),
                 0);
         };
-        EXPECT_TRUE(SplitFile(Host, Path, 100));
-        EXPECT_TRUE(Host.Messages().empty());
+        EXPECT_EQ(SplitFile(Host, Path, 100), !C.Refused);
+        const std::vector<RecordedMessage> Shown = Host.Messages();
+        EXPECT_EQ(Shown.size(), C.Refused ? 1u : 0u);
         EXPECT_TRUE(ReadAll(Path) == Source);
         EXPECT_EQ(ReadAll(Elsewhere), "intatto");
-        EXPECT_EQ(
-            ReadAll(Folder / "prova.001"), "SPLITIT001003zip" + Source.substr(102400, 102400));
+        if (C.Refused) {
+            EXPECT_EQ(Shown[0].Title, "Nome file non valido");
+            EXPECT_FALSE(Exists(Folder / "prova.000"));
+        } else {
+            EXPECT_EQ(ReadAll(Name), "SPLITIT001003zip" + Source.substr(102400, 102400));
+        }
     }
 }
 

@@ -52,6 +52,11 @@ public:
         m_Real->Write(Bytes.substr(0, std::size_t(std::min<std::int64_t>(Room, Bytes.size()))));
         m_Files.CountWritten(std::int64_t(Bytes.size()), Target());
     }
+    void WriteAt(std::int64_t Offset, std::string_view Bytes) override
+    {
+        m_Files.Check(Operation::Write, Target());
+        m_Real->WriteAt(Offset, Bytes);
+    }
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
     {
         m_Files.Check(Operation::Copy, Source.Path());
@@ -130,11 +135,12 @@ std::unique_ptr<ReadFile> FaultyFiles::OpenRead(const std::string& Path)
 }
 
 std::unique_ptr<WrittenFile> FaultyFiles::CreateBeside(
-    const std::string& Target, std::uint32_t Permissions)
+    const std::string& Target, std::uint32_t Permissions, Placement Where)
 {
     Opened.push_back(Target);
     Check(Operation::Create, Target);
-    return std::make_unique<FaultyWrittenFile>(*this, m_Real->CreateBeside(Target, Permissions));
+    return std::make_unique<FaultyWrittenFile>(
+        *this, m_Real->CreateBeside(Target, Permissions, Where));
 }
 
 } // namespace fettarola::testing

@@ -40,8 +40,8 @@ public:
     std::map<std::string, std::int64_t> WrittenTo;
 
     std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
-    std::unique_ptr<WrittenFile> CreateBeside(
-        const std::string& Target, std::uint32_t Permissions) override;
+    std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
+        Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override
     {
         return m_Real->Identify(Path);

@@ -57,6 +57,13 @@ public:
     const std::string& Target() const override { return m_Target; }
     std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
     void Write(std::string_view Bytes) override { m_Contents->Bytes += Bytes; }
+    void WriteAt(std::int64_t Offset, std::string_view Bytes) override
+    {
+        std::string& Contents = m_Contents->Bytes;
+        if (Contents.size() < std::size_t(Offset) + Bytes.size())
+            Contents.resize(std::size_t(Offset) + Bytes.size());
+        Contents.replace(std::size_t(Offset), Bytes.size(), Bytes);
+    }
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
     {
         const std::string Bytes = Source.Read(std::size_t(Count));
@@ -66,7 +73,7 @@ public:
     void Close() override { }
     void Commit() override
     {
-        m_Files.Rename(m_Temporary, m_Target);
+        if (m_Temporary != m_Target) m_Files.Rename(m_Temporary, m_Target);
         m_Committed = true;
     }
     void Discard() override
@@ -100,8 +107,12 @@ std::unique_ptr<ReadFile> MemoryFiles::OpenRead(const std::string& Path)
 }
 
 std::unique_ptr<WrittenFile> MemoryFiles::CreateBeside(
-    const std::string& Target, std::uint32_t /*Permissions*/)
+    const std::string& Target, std::uint32_t /*Permissions*/, Placement Where)
 {
+    if (Where == Placement::TargetWhenFree && m_Files.count(Target) == 0) {
+        Put(Target, {});
+        return std::make_unique<MemoryWrittenFile>(*this, m_Files[Target], Target, Target);
+    }
     const std::string Temporary
         = FolderOf(Target) + ".fettarola-" + std::to_string(m_NextInode) + ".tmp";
     Put(Temporary, {});

@@ -24,8 +24,8 @@ public:
     const std::map<std::string, std::shared_ptr<File>>& Files() const { return m_Files; }
 
     std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
-    std::unique_ptr<WrittenFile> CreateBeside(
-        const std::string& Target, std::uint32_t Permissions) override;
+    std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
+        Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
 
     // For the handles: a file is renamed or removed.
