@@ -65,16 +65,12 @@ public:
         const int PieceCount = int(SourceLength / PieceSize) + 1;
         SplitCursor Cursor(SourceLength, PieceSize);
         m_SourceIdentity = Source->Identity();
-        if (SourceIsAPiece(Cursor.PieceFiles()))
-            return Refuse(
-                texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
-
         const std::string NameTail = NameTailOf(m_Filename);
+        if (SourceIsAPiece(NameTail, Cursor)) return RefusePieceAtSource();
+
         const std::uint32_t Permissions = Source->Permissions();
         m_Total = SourceLength;
-        if (!StartPiece(0, PieceCount, NameTail, Permissions))
-            return Refuse(
-                texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
+        if (!StartPiece(0, PieceCount, NameTail, Permissions)) return RefusePieceAtSource();
         std::int64_t Pending = 0;
         while (!Cursor.AtEnd()) {
             const SplitStep Step = Cursor.Next();
@@ -84,8 +80,7 @@ public:
                 MoveBytes(*Source, Pending);
                 FinishPiece();
                 if (!StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions))
-                    return Refuse(texts::PieceWouldOverwriteSource, MessageKind::WarningMessage,
-                        texts::NameTitle);
+                    return RefusePieceAtSource();
                 Pending = Step.BlockLength - Step.IntoCurrent;
             } else if (Pending >= MoveThreshold) {
                 MoveBytes(*Source, Pending);
@@ -160,15 +155,16 @@ private:
     // of one of them (always "000") and the pieces go into its folder:
     // refused before anything is written. Links to the source at other
     // pieces' names are found as each piece is started.
-    bool SourceIsAPiece(int PieceFiles)
+    // Only a name that ends in digits needs the count of piece files, which
+    // walks the whole split.
+    bool SourceIsAPiece(const std::string& NameTail, const SplitCursor& Cursor)
     {
-        const std::string Tail = NameTailOf(m_Filename);
         int Number = 0;
-        for (const char Digit : Tail) {
+        for (const char Digit : NameTail) {
             if (Digit < '0' || Digit > '9') return false;
             Number = Number * 10 + (Digit - '0');
         }
-        return Number < PieceFiles
+        return Number < Cursor.PieceFiles()
             && m_Files.Identify(PieceName(m_PieceBase, Number)) == m_SourceIdentity;
     }
 
@@ -182,6 +178,12 @@ private:
     {
         for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece)
             (*Piece)->Commit();
+    }
+
+    bool RefusePieceAtSource()
+    {
+        return Refuse(
+            texts::PieceWouldOverwriteSource, MessageKind::WarningMessage, texts::NameTitle);
     }
 
     bool Refuse(std::string_view Text, MessageKind Kind, std::string_view Title = {})

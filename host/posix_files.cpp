@@ -1,5 +1,6 @@
 #include "host/posix_files.h"
 
+#include "host/copy_through_buffer.h"
 #include "host/failures.h"
 #include "host/interruption.h"
 #include "host/temporary_name.h"
@@ -219,26 +220,13 @@ private:
     std::int64_t CopyThroughBuffer(ReadFile& Source, std::int64_t Count)
     {
         auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
-        std::vector<char>& Buffer = m_Files.CopyBuffer();
         const int Target = OpenDescriptor();
-        std::int64_t Done = 0;
-        while (Done < Count) {
-            ThrowIfInterrupted();
-            const std::size_t Want
-                = std::size_t(std::min<std::int64_t>(Count - Done, std::int64_t(Buffer.size())));
-            std::size_t Got = 0;
-            if (Posix != nullptr) {
-                Got = ReadUpTo(Posix->Descriptor(), Buffer.data(), Want, Source.Path());
-                WriteAll(Target, std::string_view(Buffer.data(), Got), m_Target);
-            } else {
-                const std::string Bytes = Source.Read(Want);
-                Got = Bytes.size();
-                WriteAll(Target, Bytes, m_Target);
-            }
-            if (Got == 0) break;
-            Done += std::int64_t(Got);
-        }
-        return Done;
+        return fettarola::CopyThroughBuffer(
+            m_Files.CopyBuffer(), Source, Posix != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) { WriteAll(Target, Bytes, m_Target); });
     }
 
     PosixFiles& m_Files;

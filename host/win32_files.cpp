@@ -1,5 +1,6 @@
 #include "host/win32_files.h"
 
+#include "host/copy_through_buffer.h"
 #include "host/failures.h"
 #include "host/interruption.h"
 #include "host/temporary_name.h"
@@ -156,26 +157,13 @@ public:
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
     {
         auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
-        std::vector<char>& Buffer = m_Files.CopyBuffer();
         const HANDLE Target = OpenHandle();
-        std::int64_t Done = 0;
-        while (Done < Count) {
-            ThrowIfInterrupted();
-            const std::size_t Want
-                = std::size_t(std::min<std::int64_t>(Count - Done, std::int64_t(Buffer.size())));
-            std::size_t Got = 0;
-            if (Win32 != nullptr) {
-                Got = ReadUpTo(Win32->Handle(), Buffer.data(), Want, Source.Path());
-                WriteAll(Target, std::string_view(Buffer.data(), Got), m_Target);
-            } else {
-                const std::string Bytes = Source.Read(Want);
-                Got = Bytes.size();
-                WriteAll(Target, Bytes, m_Target);
-            }
-            if (Got == 0) break;
-            Done += std::int64_t(Got);
-        }
-        return Done;
+        return CopyThroughBuffer(
+            m_Files.CopyBuffer(), Source, Win32 != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) { WriteAll(Target, Bytes, m_Target); });
     }
 
     void Close() override

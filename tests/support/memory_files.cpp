@@ -47,7 +47,8 @@ public:
         , m_Contents(std::move(Contents))
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
-        , m_Replaces(Files.Identify(m_Target))
+        // A file made under its target's own name replaced nothing.
+        , m_Replaces(m_Temporary == m_Target ? std::nullopt : Files.Identify(m_Target))
     {
     }
     ~MemoryWrittenFile() override
