@@ -4,7 +4,7 @@
 // the button that starts the system-information tool.
 
 #include "host/host_services.h"
-#include "qthost/window_services.h"
+#include "host/window_services.h"
 #include "sysinfo/registry.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "commands/commands.h"
 #include "commands/piece_engine.h"
 #include "host/host_services.h"
-#include "qthost/window_services.h"
+#include "host/window_services.h"
 #include "sysinfo/registry_location.h"
 
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 // The open-file dialog and the text replacement it uses.
 
 #include "host/host_services.h"
-#include "qthost/window_services.h"
+#include "host/window_services.h"
 
 #include <string>
 

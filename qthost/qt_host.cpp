@@ -179,7 +179,7 @@ void QtHost::Launch(const std::string& CommandLine) { LaunchDetached(CommandLine
 bool QtHost::GetOpenFileName(OpenFileName& Record)
 {
     FlushCaption();
-    QFileDialog Dialog(Record.Owner, FromBytes(Record.Title));
+    QFileDialog Dialog(static_cast<QWidget*>(Record.Owner), FromBytes(Record.Title));
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);
     Dialog.setFileMode(QFileDialog::AnyFile);
     Dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -5,7 +5,7 @@
 
 #include "host/host_services.h"
 #include "host/posix_files.h"
-#include "qthost/window_services.h"
+#include "host/window_services.h"
 
 #include <QStringList>
 #include <chrono>

@@ -3,7 +3,7 @@
 // Finding the system-information tool in the registry and starting it.
 
 #include "host/host_services.h"
-#include "qthost/window_services.h"
+#include "host/window_services.h"
 #include "sysinfo/registry.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // The window's services for tests: the open-file chooser answered from a
 // script, the existence test on real files, launches recorded.
 
-#include "qthost/window_services.h"
+#include "host/window_services.h"
 #include "tests/support/scripted_host.h"
 
 #include <deque>

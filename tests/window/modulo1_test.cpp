@@ -106,7 +106,7 @@ void Modulo1Test::fillsTheRecordAndTrimsTheChoice()
         std::string("/dati/prova.000"));
     const OpenFileName& Record = Window.Records.at(0);
     QCOMPARE(Record.StructSize, 76u);
-    QCOMPARE(Record.Owner, &Owner);
+    QCOMPARE(Record.Owner, static_cast<void*>(&Owner));
     QCOMPARE(Record.FilterIndex, 1u);
     QCOMPARE(Record.File, std::string(4097, '\0'));
     QCOMPARE(Record.MaxFile, 4096u);

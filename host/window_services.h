@@ -1,15 +1,12 @@
 #pragma once
 
-// What the windows take from their host beyond the engine's services: our
-// own stand-in for the system's open-file record and the call that answers
-// it, the existence test and the launch. The Qt host answers them; tests
-// answer them from a script. No Qt here: the system-information launcher
-// uses them too.
+// What the windows take from their host beyond the engine's services: the
+// open-file record and the call that answers it, the existence test and the
+// launch. Each window toolkit's host answers them; tests answer them from a
+// script. No toolkit here: the system-information launcher uses them too.
 
 #include <cstdint>
 #include <string>
-
-class QWidget;
 
 namespace fettarola {
 
@@ -18,7 +15,8 @@ inline constexpr std::uint32_t OpenFileNameSize = 76;
 
 struct OpenFileName {
     std::uint32_t StructSize = 0;
-    QWidget* Owner = nullptr;
+    // The owner window, as the toolkit knows it (a QWidget*, an HWND).
+    void* Owner = nullptr;
     const void* Instance = nullptr;
     // Description and pattern, each followed by a NUL; the list ends where
     // the text ends, with the NUL behind it, so the chooser sees two NULs.
