@@ -1,0 +1,27 @@
+#pragma once
+
+// The About box on the system's own controls: the program's name and
+// credits, the logo, the note, "OK" and "&System Info...". It has no owner,
+// is not modal, and stays open when the main window closes.
+
+#include "host/host_services.h"
+#include "host/window_services.h"
+
+#include <windows.h>
+
+namespace fettarola::win32 {
+
+// Opens the About box, or brings the one already open to the front.
+// Host shows its message, Window finds and starts the system-information
+// tool; both must outlive the box.
+void ShowAboutBox(HostServices& Host, WindowServices& Window);
+
+// The About box's window while it is open, nullptr otherwise: the message
+// loop hands it its keys (Tab, Enter, Esc) through IsDialogMessage.
+HWND AboutBoxWindow();
+
+// The main window is gone: the program ends (WM_QUIT is posted) once the
+// About box is closed too, at once when it is not open.
+void MainWindowClosed();
+
+} // namespace fettarola::win32
