@@ -7,6 +7,8 @@
 
 #include <string>
 
+class QWidget;
+
 namespace fettarola {
 
 // Every occurrence of Search in Text replaced by Replacement, each search
