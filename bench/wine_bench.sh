@@ -40,23 +40,28 @@ cmake --build "$windows_build" --target fettarola-cli >/dev/null
 linux_cli=$linux_build/fettarola-cli
 windows_cli=$windows_build/fettarola-cli.exe
 
-# The tests' Wine prefix; its server stays up through the run, so that no
-# round pays for starting it, and ends a little after the last program (one
-# already running, a test run's, is left as it is).
-export WINEPREFIX=$windows_build/wine-prefix
-export WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
-wineserver -p10 2>/dev/null || true
-"$wine64" wineboot --init >/dev/null 2>&1
-
 size_bytes=$((1024 * 1024 * 1024))
 need_kb=$((size_bytes * 7 / 2 / 1024))
 (($(df -k --output=avail /dev/shm | tail -1) >= need_kb)) ||
   { echo "wine_bench needs $((need_kb / 1024)) MB free in /dev/shm" >&2; exit 1; }
 work=$(mktemp -d /dev/shm/fettarola-wine-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+started_server=""
+cleanup() {
+  rm -rf "$work"
+  [ -z "$started_server" ] || wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+# The tests' Wine prefix; its server stays up through the run, so that no
+# round pays for starting it, and is stopped at the end when this script
+# started it (one already running, a test run's, is left as it is).
+export WINEPREFIX=$windows_build/wine-prefix
+export WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+if wineserver -p 2>/dev/null; then started_server=1; fi
+"$wine64" wineboot --init >/dev/null 2>&1
 
 # The same file as the Windows program sees it: Wine's drive Z: is /.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
