@@ -90,18 +90,7 @@ endif()
 set(CPACK_PROJECT_CONFIG_FILE ${packaging_out}/CPackProjectConfig.cmake)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fettarola)
-set(CPACK_PACKAGE_VENDOR "gli sviluppatori di Fettarola")
-set(CPACK_PACKAGE_CONTACT "gli sviluppatori di Fettarola <info@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "suddivide un file in pezzi numerati e li ricompone")
-set(CPACK_PACKAGE_DESCRIPTION [[
-Fettarola taglia un file qualsiasi in pezzi numerati della grandezza scelta,
-ciascuno con un'intestazione di 16 byte, e ricompone una serie di pezzi nel
-file, byte per byte, a partire dal primo pezzo, quello il cui nome termina
-con 000.
-
-Il pacchetto contiene la finestra, fettarola, e il compagno per la riga di
-comando, fettarola-cli, che suddivide, ricompone e controlla le serie dagli
-script. Tutti i testi del programma sono in italiano.]])
+include(${CMAKE_CURRENT_LIST_DIR}/PackageDescription.cmake)
 # The package holds exactly what this build installs, where it installs it:
 # the registry file's path is compiled into the window.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
@@ -111,7 +100,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FETTAROLA_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The About box's "System Info..." button starts hardinfo.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hardinfo)

@@ -1,0 +1,99 @@
+# Windows: the install rules and CPack's NSIS installer. Included from the
+# top-level CMakeLists.txt for WIN32 builds.
+#
+# Installed, all in one folder: fettarola-cli.exe, fettarola.exe (the window,
+# when this build has it) and copyright.txt. The programs link everything
+# statically, so nothing else goes beside them.
+#
+#   cpack --config build-win64/CPackConfig.cmake    # Fettarola-<version>-win64.exe
+#
+# scripts/build-windows.sh makes both installers, and the zip with both
+# builds' programs.
+
+include(${CMAKE_CURRENT_LIST_DIR}/PackageDescription.cmake)
+
+install(TARGETS fettarola-cli RUNTIME DESTINATION .)
+
+# The window's target may be defined after this file is read (and may not be
+# there at all), so the rest runs once the whole top-level directory is read:
+# with the window, its program is installed and gets the Start-menu entry;
+# without it, the packages hold the command line alone.
+macro(fettarola_windows_packages)
+  if(TARGET fettarola)
+    install(TARGETS fettarola RUNTIME DESTINATION .)
+    set(FETTAROLA_PROGRAMS_NOTE "fettarola.exe è la finestra; fettarola-cli.exe suddivide, ricompone \
+e\ncontrolla le serie di pezzi dalla riga di comando (fettarola-cli --help).\n\
+Non hanno bisogno di altri file accanto.")
+  else()
+    set(FETTAROLA_PROGRAMS_NOTE "fettarola-cli.exe suddivide, ricompone e controlla le serie di pezzi\n\
+dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\naccanto.")
+  endif()
+  # Notepad reads it as UTF-8 by its byte-order mark, which the source keeps.
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright.txt.in
+    ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright.txt DESTINATION .)
+
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(fettarola_bits 64)
+  else()
+    set(fettarola_bits 32)
+  endif()
+
+  set(CPACK_GENERATOR NSIS)
+  set(CPACK_PACKAGE_NAME Fettarola)
+  set(CPACK_PACKAGE_FILE_NAME Fettarola-${PROJECT_VERSION}-win${fettarola_bits})
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Fettarola)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Fettarola)
+  set(CPACK_STRIP_FILES ON)
+  # The NSIS commands below reach the installer's script as written here.
+  set(CPACK_VERBATIM_VARIABLES ON)
+
+  set(CPACK_NSIS_PACKAGE_NAME Fettarola)
+  set(CPACK_NSIS_DISPLAY_NAME Fettarola)
+  set(CPACK_NSIS_WELCOME_TITLE "Installazione di Fettarola ${PROJECT_VERSION}")
+  set(CPACK_NSIS_FINISH_TITLE "Fettarola ${PROJECT_VERSION} è installato")
+  set(CPACK_NSIS_URL_INFO_ABOUT ${FETTAROLA_HOMEPAGE})
+  set(CPACK_NSIS_HELP_LINK ${FETTAROLA_HOMEPAGE})
+  set(CPACK_NSIS_CONTACT "info@example.org")
+  set(CPACK_NSIS_UNINSTALL_NAME Disinstalla)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+  if(TARGET fettarola)
+    set(CPACK_PACKAGE_EXECUTABLES fettarola Fettarola)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME fettarola.exe)
+    set(CPACK_NSIS_MUI_FINISHPAGE_RUN fettarola.exe)
+  else()
+    set(CPACK_NSIS_INSTALLED_ICON_NAME fettarola-cli.exe)
+  endif()
+
+  # The 64-bit installer is a 64-bit program itself: it installs into the
+  # 64-bit Program Files and registers the uninstaller in the registry's
+  # 64-bit view, where Windows looks for a 64-bit program's entry. The
+  # 32-bit one is an ordinary 32-bit installer. Both are Unicode, for the
+  # Italian texts.
+  if(fettarola_bits EQUAL 64)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(fettarola_nsis_target "Target amd64-unicode")
+  else()
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(fettarola_nsis_target "Unicode true")
+  endif()
+  # The text at the foot of each page. Not CPACK_NSIS_BRANDING_TEXT: CPack
+  # adds a trim option to it that the 64-bit target refuses.
+  set(CPACK_NSIS_DEFINES "${fettarola_nsis_target}
+BrandingText \"Fettarola ${PROJECT_VERSION}, ${CPACK_PACKAGE_VENDOR}\"")
+
+  # The uninstaller's Start-menu entry in Italian: the installer makes it
+  # as "Uninstall", and it is renamed as soon as it is there. On removal,
+  # the vendor's registry key goes too once the program's key in it is gone.
+  set(fettarola_uninstall_link "$SMPROGRAMS\\$STARTMENU_FOLDER\\Disinstalla Fettarola.lnk")
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  Delete \"${fettarola_uninstall_link}\"
+  Rename \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk\" \"${fettarola_uninstall_link}\"")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Disinstalla Fettarola.lnk\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+
+  include(CPack)
+endmacro()
+cmake_language(DEFER CALL fettarola_windows_packages)

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The 64-bit installer, made from this build by cpack, run silently under
+# Wine as a user would run it from a script: it must put the programs and
+# the copyright note into the 64-bit Program Files, make the Start-menu
+# entries, register its uninstaller among the installed programs and give
+# a fettarola-cli.exe that runs; its uninstaller, also silent, must then
+# take all of that away again.
+#
+#   windows_installer.sh CPACK BUILD_DIR WINE64 HAS_WINDOW VERSION
+#
+# It installs into the Wine prefix of the run (WINEPREFIX, which
+# scripts/test-windows.sh sets; else BUILD_DIR/wine-prefix), where the other
+# tests run too: they write nothing under Program Files or the Start menu.
+set -euo pipefail
+cpack=$1
+build=$2
+wine64=$3
+has_window=$4
+version=$5
+
+if ! command -v makensis >/dev/null; then
+  echo "SKIP: this test needs makensis (Debian package nsis)"
+  exit 77
+fi
+if [ -z "$wine64" ] || [ "$wine64" = FETTAROLA_WINE64-NOTFOUND ] || [ ! -x "$wine64" ]; then
+  echo "SKIP: this test needs wine64 (Debian package wine64)"
+  exit 77
+fi
+
+export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+mkdir -p "$WINEPREFIX"
+
+drive_c=$WINEPREFIX/drive_c
+folder="$drive_c/Program Files/Fettarola"
+folder_x86="$drive_c/Program Files (x86)/Fettarola"
+start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Fettarola"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fettarola'
+vendor_key='HKLM\Software\gli sviluppatori di Fettarola'
+
+has_key() { "$wine64" reg query "$1" >/dev/null 2>&1; }
+# Takes an installation away without its uninstaller, so that a failed run
+# leaves nothing for the next one to trip over.
+forget_installation() {
+  rm -rf "$folder" "$folder_x86" "$start_menu"
+  "$wine64" reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+  "$wine64" reg delete "$vendor_key" /f >/dev/null 2>&1 || true
+}
+
+work=$(mktemp -d)
+finished=""
+cleanup() {
+  [ -n "$finished" ] || forget_installation
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A run stopped half-way (by its time limit) may have left an installation.
+if [ -e "$folder" ] || [ -e "$start_menu" ] || has_key "$uninstall_key"; then
+  echo "Removing what an earlier run left in $WINEPREFIX"
+  forget_installation
+fi
+
+echo "cpack -G NSIS into $work"
+"$cpack" -G NSIS --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack could not make the installer"; }
+installer=$work/Fettarola-$version-win64.exe
+[ -f "$installer" ] || fail "no $(basename "$installer") in: $(ls "$work")"
+
+echo "Installing silently: $(basename "$installer") /S"
+"$wine64" "$installer" /S || fail "the installer ended with status $?"
+
+# listing FOLDER: its files, one a line, sorted.
+listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+expect_files() { # folder what expected...
+  local where=$1 what=$2
+  shift 2
+  [ -d "$where" ] || fail "no $what: $where"
+  local want got
+  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  got=$(listing "$where")
+  [ "$got" = "$want" ] || fail "$what holds"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+}
+
+programs=(copyright.txt Disinstalla.exe fettarola-cli.exe)
+entries=("Disinstalla Fettarola.lnk")
+if [ "$has_window" = 1 ]; then
+  programs+=(fettarola.exe)
+  entries+=(Fettarola.lnk)
+fi
+expect_files "$folder" "the 64-bit Program Files folder" "${programs[@]}"
+[ ! -e "$folder_x86" ] || fail "the 64-bit installer wrote into Program Files (x86)"
+expect_files "$start_menu" "the Start-menu folder" "${entries[@]}"
+
+registered=$("$wine64" reg query "$uninstall_key" 2>&1) ||
+  fail "the uninstaller is not registered under $uninstall_key"
+for value in "DisplayName.*Fettarola" "DisplayVersion.*$version" \
+  "Publisher.*gli sviluppatori di Fettarola" 'UninstallString.*Fettarola\\Disinstalla\.exe'; do
+  grep -q "$value" <<<"$registered" ||
+    fail "the uninstall entry lacks $value:"$'\n'"$registered"
+done
+
+shown=$("$wine64" "$folder/fettarola-cli.exe" --version | tr -d '\r') ||
+  fail "the installed fettarola-cli.exe --version failed"
+[ "$shown" = "fettarola-cli (Fettarola) $version" ] ||
+  fail "the installed fettarola-cli.exe --version printed: $shown"
+
+echo "Uninstalling silently: Disinstalla.exe /S"
+"$wine64" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
+# The uninstaller runs a copy of itself from the temporary folder and
+# returns at once, so the test waits for that copy's work to show.
+left() {
+  local what=()
+  [ ! -e "$folder" ] || what+=("$folder: $(listing "$folder" | tr '\n' ' ')")
+  [ ! -e "$start_menu" ] || what+=("$start_menu")
+  ! has_key "$uninstall_key" || what+=("$uninstall_key")
+  ! has_key "$vendor_key" || what+=("$vendor_key")
+  printf '%s\n' "${what[@]}"
+}
+for ((i = 0; i < 120; ++i)); do
+  [ -n "$(left)" ] || break
+  sleep 1
+done
+[ -z "$(left)" ] || fail "the uninstaller left:"$'\n'"$(left)"
+finished=1
+echo "Installed, checked and removed."
