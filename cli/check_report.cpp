@@ -50,6 +50,9 @@ const char* Describe(SetProblem Problem)
         return "intestazione danneggiata (numeri con caratteri non validi)";
     case SetProblem::CannotBeJoined:
         return "il primo pezzo non indica un file che si possa ricomporre";
+    case SetProblem::TailNotSpelled:
+        return "il nome del file ricomposto conterrebbe un carattere che questo sistema non sa "
+               "scrivere in un nome di file";
     case SetProblem::OutputLeadsToPiece:
         return "il file ricomposto prenderebbe il posto di uno dei pezzi";
     }

@@ -46,12 +46,13 @@ public:
         : m_Host(Host)
         , m_Files(Host.Files())
         , m_Filename(Filename)
+        , m_Units(m_Files.CharactersOfNames())
     {
     }
 
     bool Run(const std::string& Folder)
     {
-        if (m_Filename.size() < NameTailSize)
+        if (CharacterCount(m_Filename, m_Units) < NameTailSize)
             throw MakeFailure(FailureKind::BadFileName, m_Filename);
         std::unique_ptr<ReadFile> FirstPiece = m_Files.OpenRead(m_Filename);
         const PieceHeader First = ReadPieceHeader(FirstPiece->Read(PieceHeaderSize));
@@ -63,8 +64,11 @@ public:
         if (!First.FieldsWellFormed)
             return Refuse(PieceMessage(PieceProblem::DamagedHeader, m_Filename));
         if (!FirstPieceCanBeJoined(First)) return Refuse(texts::SetCannotBeJoined);
+        const std::optional<std::string> Tail = JoinedTail(m_Files, First);
+        if (!Tail)
+            return Refuse(texts::TailNotSpelled, MessageKind::WarningMessage, texts::NameTitle);
 
-        const std::string Joined = JoinedName(m_Filename, First.NameTail);
+        const std::string Joined = JoinedName(m_Filename, *Tail, m_Units);
         const std::string Output
             = Folder.empty() ? Joined : PathInFolder(Folder, FileNamePart(Joined));
         if (OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
@@ -76,7 +80,7 @@ public:
         // others.
         m_Total = (FirstLength - std::int64_t(PieceHeaderSize)) * First.PieceCount;
         for (int Index = 0; Index < First.PieceCount; ++Index) {
-            const std::string PiecePath = PieceName(m_Filename, Index);
+            const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
             const std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
             const PieceHeader Header = ReadPieceHeader(Piece->Read(PieceHeaderSize));
@@ -140,6 +144,7 @@ private:
     HostServices& m_Host;
     FileServices& m_Files;
     const std::string& m_Filename;
+    const NameCharacters m_Units;
     std::unique_ptr<WrittenFile> m_Output;
     std::int64_t m_Done = 0;
     std::int64_t m_Total = 0;

@@ -44,6 +44,9 @@ inline constexpr std::string_view WrongLengthAfter
 inline constexpr std::string_view SetCannotBeJoined
     = "Questo file suddiviso è danneggiato: il suo primo pezzo non indica un file "
       "che si possa ricomporre!";
+inline constexpr std::string_view TailNotSpelled
+    = "Il nome del file ricomposto conterrebbe un carattere che questo sistema non sa "
+      "scrivere in un nome di file: il file non può essere ricomposto.";
 inline constexpr std::string_view OutputWouldOverwritePiece
     = "Il file ricomposto prenderebbe il posto di uno dei pezzi che deve leggere. "
       "Rinomina i pezzi e riprova.";

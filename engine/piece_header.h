@@ -1,8 +1,11 @@
 #pragma once
 
 // The 16 bytes at the start of every piece, and how pieces and the joined
-// file are named. Paths are byte strings: "the last three characters" of a
-// path are its last three bytes.
+// file are named. Names are cut by "the last three characters" of a path:
+// its last three bytes where the host's files count bytes (POSIX), its last
+// three UTF-8 characters where they count characters (Windows).
+
+#include "host/host_services.h"
 
 #include <cstdint>
 #include <string>
@@ -58,16 +61,28 @@ std::string BuildPieceHeader(int PieceNumber, int PieceCount, std::string_view N
 // result then has no magic.
 PieceHeader ReadPieceHeader(std::string_view Bytes);
 
-// The last three bytes of Path; Path must have at least three.
-std::string NameTailOf(std::string_view Path);
+// How many characters Name holds, counted as Units says. In UTF-8 a byte
+// that begins no well-formed character (a stray continuation byte, a cut or
+// overlong sequence) counts as a character by itself.
+std::size_t CharacterCount(std::string_view Name, NameCharacters Units);
 
-// Path less its last three bytes, followed by the piece's number.
-std::string PieceName(std::string_view Path, int PieceNumber);
+// Where the last Count characters of Name begin, counted as Units says: 0
+// when Name holds no more than Count. Never inside a UTF-8 character.
+std::size_t LastCharactersStart(std::string_view Name, std::size_t Count, NameCharacters Units);
 
-// The first piece's path less its last three bytes, followed by NameTail.
-std::string JoinedName(std::string_view FirstPiece, std::string_view NameTail);
+// The last three characters of Path; Path must have at least three.
+std::string NameTailOf(std::string_view Path, NameCharacters Units = NameCharacters::Bytes);
 
-// True when Path's last three bytes are "000".
+// Path less its last three characters, followed by the piece's number.
+std::string PieceName(
+    std::string_view Path, int PieceNumber, NameCharacters Units = NameCharacters::Bytes);
+
+// The first piece's path less its last three characters, followed by
+// NameTail (characters as paths spell them).
+std::string JoinedName(std::string_view FirstPiece, std::string_view NameTail,
+    NameCharacters Units = NameCharacters::Bytes);
+
+// True when Path's last three characters are "000".
 bool EndsInFirstPiece(std::string_view Path);
 
 // What follows the last folder separator of Path.

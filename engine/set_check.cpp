@@ -35,7 +35,8 @@ bool SetReport::JoinWouldSucceed() const
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
 {
     SetReport Report;
-    if (FirstPiece.size() < NameTailSize) {
+    const NameCharacters Units = Files.CharactersOfNames();
+    if (CharacterCount(FirstPiece, Units) < NameTailSize) {
         Report.Problem = SetProblem::FirstUnreadable;
         return Report;
     }
@@ -62,20 +63,25 @@ SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
         Report.Problem = SetProblem::CannotBeJoined;
         return Report;
     }
-    Report.Output = JoinedName(FirstPiece, First.Header.NameTail);
+    const std::optional<std::string> Tail = JoinedTail(Files, First.Header);
+    if (!Tail) {
+        Report.Problem = SetProblem::TailNotSpelled;
+        return Report;
+    }
+    Report.Output = JoinedName(FirstPiece, *Tail, Units);
     if (OutputLeadsToPiece(Files, FirstPiece, Report.Output, First.Header.PieceCount))
         Report.Problem = SetProblem::OutputLeadsToPiece;
 
     const int Count = First.Header.PieceCount;
     for (int Number = 0; Number < Count; ++Number) {
-        PieceReport Piece = ReadPiece(Files, Number, PieceName(FirstPiece, Number));
+        PieceReport Piece = ReadPiece(Files, Number, PieceName(FirstPiece, Number, Units));
         if (Piece.Problem == PieceProblem::None)
             Piece.Problem
                 = JudgePiece(Piece.Header, Piece.Length, Number, First.Header, First.Length);
         Report.Pieces.push_back(std::move(Piece));
     }
     for (int Number = Count; Number <= MaxPieceCount; ++Number) {
-        const std::string Path = PieceName(FirstPiece, Number);
+        const std::string Path = PieceName(FirstPiece, Number, Units);
         if (!Files.Identify(Path)) continue;
         PieceReport Piece = ReadPiece(Files, Number, Path);
         if (Number == Count && Piece.Header.HasMagic && Piece.Header.PieceNumber == Count

@@ -22,6 +22,7 @@ enum class SetProblem {
     NotFirstPiece, // its number is not 0
     FirstDamaged, // its number or count field holds more than digits and blanks
     CannotBeJoined, // no pieces counted, or a name tail that leaves the folder
+    TailNotSpelled, // a name tail the platform cannot spell as a name
     OutputLeadsToPiece, // the joined file would take a piece's place
 };
 

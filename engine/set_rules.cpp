@@ -2,11 +2,26 @@
 
 namespace fettarola {
 
+namespace {
+
+bool StaysInFolder(std::string_view Tail)
+{
+    return Tail.find_first_of(FolderSeparators) == std::string_view::npos
+        && Tail.find('\0') == std::string_view::npos;
+}
+
+} // namespace
+
 bool FirstPieceCanBeJoined(const PieceHeader& First)
 {
-    return First.PieceCount >= 1
-        && First.NameTail.find_first_of(FolderSeparators) == std::string::npos
-        && First.NameTail.find('\0') == std::string::npos;
+    return First.PieceCount >= 1 && StaysInFolder(First.NameTail);
+}
+
+std::optional<std::string> JoinedTail(const FileServices& Files, const PieceHeader& First)
+{
+    std::optional<std::string> Tail = Files.TailFromHeader(First.NameTail);
+    if (Tail && !StaysInFolder(*Tail)) Tail.reset();
+    return Tail;
 }
 
 PieceProblem JudgePiece(const PieceHeader& Piece, std::int64_t Length, int Number,
@@ -28,7 +43,7 @@ bool OutputLeadsToPiece(
     // Only an output that exists already can be a link to a piece.
     const auto OutputFile = Files.Identify(Output);
     for (int Number = 0; Number < PieceCount; ++Number) {
-        const std::string Piece = PieceName(FirstPiece, Number);
+        const std::string Piece = PieceName(FirstPiece, Number, Files.CharactersOfNames());
         if (Piece == Output || (OutputFile && Files.Identify(Piece) == OutputFile)) return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "host/host_services.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fettarola {
@@ -27,6 +28,13 @@ enum class PieceProblem {
 // name tail that keeps the joined file in the folder of the pieces and
 // whole (no folder separator, no NUL byte).
 bool FirstPieceCanBeJoined(const PieceHeader& First);
+
+// The characters of the joined file's name that First's name tail gives, as
+// Files spell names; nothing when one of them cannot be spelled there (the
+// tail holds the code page's stand-in for a character it lacks, or a byte it
+// does not read) or would lead out of the folder. Such a name is refused
+// rather than guessed.
+std::optional<std::string> JoinedTail(const FileServices& Files, const PieceHeader& First);
 
 // What stops a join at piece Number of the set that First and FirstLength
 // (the first piece's length in bytes) describe: a piece of Length bytes whose

@@ -37,12 +37,13 @@ public:
         : m_Host(Host)
         , m_Files(Host.Files())
         , m_Filename(Filename)
+        , m_Units(m_Files.CharactersOfNames())
     {
     }
 
     bool Run(std::int64_t PieceSize, const std::string& Folder)
     {
-        if (FileNamePart(m_Filename).size() < NameTailSize)
+        if (CharacterCount(FileNamePart(m_Filename), m_Units) < NameTailSize)
             return Refuse(texts::NameTooShort, MessageKind::WarningMessage, texts::NameTitle);
         // Pieces are named after the source, in its folder or in the one asked for.
         m_PieceBase = Folder.empty() ? m_Filename : PathInFolder(Folder, FileNamePart(m_Filename));
@@ -65,12 +66,17 @@ public:
         const int PieceCount = int(SourceLength / PieceSize) + 1;
         SplitCursor Cursor(SourceLength, PieceSize);
         m_SourceIdentity = Source->Identity();
-        const std::string NameTail = NameTailOf(m_Filename);
+        const std::string NameTail = NameTailOf(m_Filename, m_Units);
         if (SourceIsAPiece(NameTail, Cursor)) return RefusePieceAtSource();
+        // The header holds the tail as the platform stores names there: one
+        // byte a character, whatever the characters take in a path.
+        const std::string HeaderTail = m_Files.HeaderTailFor(NameTail);
+        if (HeaderTail.size() != NameTailSize)
+            throw MakeFailure(FailureKind::InvalidArgument, m_Filename);
 
         const std::uint32_t Permissions = Source->Permissions();
         m_Total = SourceLength;
-        if (!StartPiece(0, PieceCount, NameTail, Permissions)) return RefusePieceAtSource();
+        if (!StartPiece(0, PieceCount, HeaderTail, Permissions)) return RefusePieceAtSource();
         std::int64_t Pending = 0;
         while (!Cursor.AtEnd()) {
             const SplitStep Step = Cursor.Next();
@@ -79,7 +85,7 @@ public:
             if (Step.ClosesPiece) {
                 MoveBytes(*Source, Pending);
                 FinishPiece();
-                if (!StartPiece(Step.PieceNumber + 1, PieceCount, NameTail, Permissions))
+                if (!StartPiece(Step.PieceNumber + 1, PieceCount, HeaderTail, Permissions))
                     return RefusePieceAtSource();
                 Pending = Step.BlockLength - Step.IntoCurrent;
             } else if (Pending >= MoveThreshold) {
@@ -119,12 +125,12 @@ private:
     // when the piece's name leads to the source (a link): the piece would
     // take the source's place there.
     bool StartPiece(
-        int Number, int PieceCount, const std::string& NameTail, std::uint32_t Permissions)
+        int Number, int PieceCount, const std::string& HeaderTail, std::uint32_t Permissions)
     {
         m_Pieces.push_back(m_Files.CreateBeside(
-            PieceName(m_PieceBase, Number), Permissions, Placement::TargetWhenFree));
+            PieceName(m_PieceBase, Number, m_Units), Permissions, Placement::TargetWhenFree));
         if (m_Pieces.back()->Replaces() == m_SourceIdentity) return false;
-        m_Header = BuildPieceHeader(Number, PieceCount, NameTail);
+        m_Header = BuildPieceHeader(Number, PieceCount, HeaderTail);
         m_Pieces.back()->Write(std::string(PieceHeaderSize, '\0'));
         return true;
     }
@@ -165,7 +171,7 @@ private:
             Number = Number * 10 + (Digit - '0');
         }
         return Number < Cursor.PieceFiles()
-            && m_Files.Identify(PieceName(m_PieceBase, Number)) == m_SourceIdentity;
+            && m_Files.Identify(PieceName(m_PieceBase, Number, m_Units)) == m_SourceIdentity;
     }
 
     // The pieces take their names only once all of them are written, the
@@ -198,6 +204,7 @@ private:
     HostServices& m_Host;
     FileServices& m_Files;
     const std::string& m_Filename;
+    const NameCharacters m_Units;
     std::string m_PieceBase; // the path the pieces' names are made from
     FileIdentity m_SourceIdentity;
     std::vector<std::unique_ptr<WrittenFile>> m_Pieces;

@@ -118,6 +118,14 @@ enum class Placement {
     TargetWhenFree,
 };
 
+// What the platform counts as one character of a file's name, where names
+// are cut: the pieces are named, and the header's name tail taken, by the
+// last three characters of a path.
+enum class NameCharacters {
+    Bytes, // POSIX: a name is bytes, whatever they spell
+    Utf8, // Windows: a name is characters, each one to four bytes of UTF-8
+};
+
 // The files the engine reads and writes. Every operation throws HostFailure
 // when it cannot be done (or Interrupted when the user asked to stop);
 // reaching the end of a file is no failure.
@@ -139,6 +147,21 @@ public:
         = 0;
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
+
+    // How paths are cut into characters. Bytes unless the platform says
+    // otherwise.
+    virtual NameCharacters CharactersOfNames() const { return NameCharacters::Bytes; }
+    // The header's name tail for Tail, the last three characters of a path:
+    // one byte each, as the platform stores names in headers. The bytes as
+    // they stand unless the platform says otherwise.
+    virtual std::string HeaderTailFor(std::string_view Tail) const { return std::string(Tail); }
+    // The characters of a name (as paths spell them) for a header's name
+    // tail, or nothing when the platform cannot spell one of them. The bytes
+    // as they stand unless the platform says otherwise.
+    virtual std::optional<std::string> TailFromHeader(std::string_view HeaderTail) const
+    {
+        return std::string(HeaderTail);
+    }
 };
 
 class HostServices {

@@ -329,6 +329,16 @@ std::optional<FileIdentity> Win32Files::Identify(const std::string& Path)
     return IdentityOf(Information);
 }
 
+std::string Win32Files::HeaderTailFor(std::string_view Tail) const
+{
+    return CodePageTail(Tail, ::GetACP());
+}
+
+std::optional<std::string> Win32Files::TailFromHeader(std::string_view HeaderTail) const
+{
+    return Utf8FromCodePageTail(HeaderTail, ::GetACP());
+}
+
 std::unique_ptr<FileServices> MakeSystemFiles(CopyMethod Method)
 {
     (void)Method;

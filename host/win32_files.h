@@ -27,6 +27,12 @@ public:
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    // A name is UTF-8 characters; the header keeps the name tail in the
+    // system's ANSI code page, one byte a character, as Windows programs
+    // always wrote it.
+    NameCharacters CharactersOfNames() const override { return NameCharacters::Utf8; }
+    std::string HeaderTailFor(std::string_view Tail) const override;
+    std::optional<std::string> TailFromHeader(std::string_view HeaderTail) const override;
 
     // The one buffer every copy uses; the handles this service made use it
     // and must not outlive it.

@@ -51,4 +51,49 @@ std::string Utf8FromWide(std::wstring_view Text)
     return Narrow;
 }
 
+namespace {
+
+char DefaultCharacter(UINT CodePage)
+{
+    CPINFO Information;
+    return ::GetCPInfo(CodePage, &Information) ? char(Information.DefaultChar[0]) : '?';
+}
+
+bool IsHighSurrogate(wchar_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
+
+} // namespace
+
+std::string CodePageTail(std::string_view Tail, unsigned CodePage)
+{
+    const char Default = DefaultCharacter(CodePage);
+    const std::wstring Wide = WideFromUtf8(Tail);
+    std::string Bytes;
+    for (std::size_t At = 0; At < Wide.size();) {
+        const int Units = IsHighSurrogate(Wide[At]) && At + 1 < Wide.size() ? 2 : 1;
+        // No flags: the system's best fit stands in where the code page
+        // lacks the character itself.
+        char Converted[8];
+        const int Length = ::WideCharToMultiByte(CodePage, 0, Wide.data() + At, Units, Converted,
+            int(sizeof Converted), nullptr, nullptr);
+        Bytes += Length == 1 ? Converted[0] : Default;
+        At += std::size_t(Units);
+    }
+    return Bytes;
+}
+
+std::optional<std::string> Utf8FromCodePageTail(std::string_view Bytes, unsigned CodePage)
+{
+    const char Default = DefaultCharacter(CodePage);
+    std::wstring Wide;
+    for (const char Byte : Bytes) {
+        if (Byte == Default) return std::nullopt;
+        wchar_t Converted[4];
+        const int Length
+            = ::MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, &Byte, 1, Converted, 4);
+        if (Length <= 0) return std::nullopt;
+        Wide.append(Converted, std::size_t(Length));
+    }
+    return Utf8FromWide(Wide);
+}
+
 } // namespace fettarola

@@ -3,6 +3,7 @@
 // Paths on Windows: the engine's paths are UTF-8, the wide Win32 calls take
 // UTF-16, so names that the ANSI code page cannot spell still work.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,16 @@ std::wstring WideFromUtf8(std::string_view Text);
 
 // UTF-16 Text as UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf8FromWide(std::wstring_view Text);
+
+// Tail, characters of a name in UTF-8, as one byte a character in CodePage
+// (an ANSI code page): the character where the code page has it, else the
+// system's best fit, else the code page's default character ("?"), which
+// also stands for a character the code page writes in two bytes.
+std::string CodePageTail(std::string_view Tail, unsigned CodePage);
+
+// Bytes in CodePage, one a character, as UTF-8; nothing when one of them is
+// the code page's default character (it stood for a character the code page
+// lacked) or is no character of its own there.
+std::optional<std::string> Utf8FromCodePageTail(std::string_view Bytes, unsigned CodePage);
 
 } // namespace fettarola

@@ -7,6 +7,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build-windows.sh"
 build=$top/build-win64
 
+# The cross-platform round trip runs the Linux fettarola-cli too, from
+# build/: brought up to date there, or built in a new build/. Without it
+# that test skips itself.
+if [[ -f $top/build/CMakeCache.txt ]] ||
+    cmake -S "$top" -B "$top/build" -G Ninja >/dev/null; then
+  cmake --build "$top/build" --target fettarola-cli ||
+    echo "The Linux fettarola-cli did not build: the round trip will be skipped" >&2
+else
+  echo "build/ could not be configured: the round trip will be skipped" >&2
+fi
+
 # A Wine of its own for the tests, quiet; it is made on the first run, which
 # takes a while.
 export WINEPREFIX=$build/wine-prefix

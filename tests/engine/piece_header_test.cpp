@@ -42,6 +42,46 @@ TEST(PieceHeaderTest, NamesPiecesAndTheJoinedFileFromTheLastThreeBytes)
     }
 }
 
+struct CutCase {
+    const char* What;
+    std::string Source;
+    std::string FirstPiece;
+    std::string Tail;
+    std::size_t Characters;
+};
+
+// Where names are characters (Windows), a piece's name never ends inside a
+// UTF-8 character; a byte that begins none counts as a character by itself.
+TEST(PieceHeaderTest, CutsUtf8NamesByCharacters)
+{
+    const CutCase Cases[] = {
+        { "ASCII", "d/film.avi", "d/film.000", "avi", 10 },
+        { "two-byte letters", "d/citt\xC3\xA0", "d/ci000", "tt\xC3\xA0", 7 },
+        { "an accent before the tail", "d/perch\xC3\xA9.mp3", "d/perch\xC3\xA9.000", "mp3", 12 },
+        { "three-byte characters", "d/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "d/000",
+            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 5 },
+        { "a four-byte character", "d/a.b\xF0\x9F\x98\x80", "d/a000", ".b\xF0\x9F\x98\x80", 6 },
+        { "a stray continuation byte", "d/xyz\x80", "d/x000", "yz\x80", 6 },
+        { "a sequence cut short", "d/xy\xE2\x82", "d/x000", "y\xE2\x82", 6 },
+        { "an overlong form", "d/x\xC0\xAF", "d/000", "x\xC0\xAF", 5 },
+        { "a surrogate's bytes", "d/\xED\xA0\x80", "d/000", "\xED\xA0\x80", 5 },
+        { "a stray byte before a letter", "d/ab\x80\xC3\xA9", "d/a000", "b\x80\xC3\xA9", 6 },
+        { "three characters and no more", "\xC3\xA0\xC3\xA8\xC3\xAC", "000",
+            "\xC3\xA0\xC3\xA8\xC3\xAC", 3 },
+    };
+    for (const CutCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(CharacterCount(Case.Source, NameCharacters::Utf8), Case.Characters);
+        EXPECT_EQ(PieceName(Case.Source, 0, NameCharacters::Utf8), Case.FirstPiece);
+        EXPECT_EQ(NameTailOf(Case.Source, NameCharacters::Utf8), Case.Tail);
+        EXPECT_EQ(JoinedName(Case.FirstPiece, Case.Tail, NameCharacters::Utf8), Case.Source);
+    }
+    // Fewer characters than three: nothing to cut off, whatever the bytes.
+    EXPECT_EQ(CharacterCount("\xC3\xA0\xC3\xA8", NameCharacters::Utf8), 2u);
+    EXPECT_EQ(CharacterCount("\xC3\xA0\xC3\xA8", NameCharacters::Bytes), 4u);
+    EXPECT_EQ(LastCharactersStart("\xC3\xA0\xC3\xA8", 3, NameCharacters::Utf8), 0u);
+}
+
 struct ReadCase {
     const char* What;
     std::string Bytes;

@@ -1,10 +1,14 @@
 // Where Win32 files differ from POSIX ones: sharing, the read-only
-// attribute, devices, names the ANSI code page cannot spell, and the table
-// of Win32 errors.
+// attribute, devices, names the ANSI code page cannot spell, name tails
+// kept in the ANSI code page, and the table of Win32 errors.
 
+#include "engine/assemble_file.h"
+#include "engine/piece_header.h"
+#include "engine/split_file.h"
 #include "host/failures.h"
 #include "host/win32_files.h"
 #include "host/win32_paths.h"
+#include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
 #include <functional>
@@ -174,6 +178,86 @@ TEST(Win32FilesTest, AFileHeldElsewhereWithoutSharingIsRefusedAtOnce)
     // Readers that share for reading do not stop a split.
     HeldElsewhere Reader(Source, GENERIC_READ, FILE_SHARE_READ);
     EXPECT_EQ(Files.OpenRead(Source)->Length(), 20000);
+}
+
+// The bytes expected below are code page 1252's, the ANSI code page of
+// Western Windows and of Wine under an English or C locale.
+bool CodePageIs1252() { return ::GetACP() == 1252; }
+
+std::string CodePageNeeded()
+{
+    return "needs the ANSI code page 1252; this system's is " + std::to_string(::GetACP());
+}
+
+struct TailCase {
+    const char* What;
+    std::string Characters; // UTF-8, as paths spell them
+    std::string HeaderTail; // as the header keeps them
+};
+
+TEST(Win32FilesTest, NameTailsAreKeptInTheAnsiCodePageOneByteACharacter)
+{
+    if (!CodePageIs1252()) GTEST_SKIP() << CodePageNeeded();
+    const Win32Files Files;
+    EXPECT_EQ(Files.CharactersOfNames(), NameCharacters::Utf8);
+    const TailCase BothWays[] = {
+        { "ASCII", "mp3", "mp3" },
+        { "a grave accent", "tt\xC3\xA0", "tt\xE0" },
+        { "the euro sign, 80 in 1252", "x\xE2\x82\xACy", "x\x80y" },
+        { "letters of the upper half", "\xC3\x9F\xC3\xB1\xC3\xBF", "\xDF\xF1\xFF" },
+    };
+    for (const TailCase& Case : BothWays) {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(Files.HeaderTailFor(Case.Characters), Case.HeaderTail);
+        EXPECT_EQ(Files.TailFromHeader(Case.HeaderTail), Case.Characters);
+    }
+    // What 1252 lacks takes its best fit or "?", still one byte a character;
+    // a "?" never comes back as a name.
+    const TailCase OneWay[] = {
+        { "a letter with its best fit", "x\xC4\x81y", "xay" },
+        { "Japanese", "\xE6\x97\xA5\xE6\x9C\xAC.", "??." },
+        { "a character beyond 16 bits", "a.\xF0\x9F\x98\x80", "a.?" },
+    };
+    for (const TailCase& Case : OneWay) {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(Files.HeaderTailFor(Case.Characters), Case.HeaderTail);
+    }
+    EXPECT_EQ(Files.TailFromHeader("a?b"), std::nullopt);
+}
+
+struct AccentedSplit {
+    const char* Source;
+    const char* FirstPiece;
+    std::string HeaderTail;
+};
+
+TEST(Win32FilesTest, SplitsAndJoinsAccentedNamesByCharacters)
+{
+    if (!CodePageIs1252()) GTEST_SKIP() << CodePageNeeded();
+    const AccentedSplit Cases[] = {
+        { "citt\xC3\xA0", "ci000", "tt\xE0" },
+        { "perch\xC3\xA9.mp3", "perch\xC3\xA9.000", "mp3" },
+        { "file.gi\xC3\xA0", "file.000", "gi\xE0" },
+    };
+    for (const AccentedSplit& Case : Cases) {
+        SCOPED_TRACE(Case.Source);
+        TempFolder Folder;
+        const std::string Bytes = PatternBytes(25000);
+        const std::string Source = Folder.Write(Case.Source, Bytes);
+        ScriptedHost Host;
+        ASSERT_TRUE(SplitFileInto(Host, Source, 10240, {}));
+        const std::string First = Folder / Case.FirstPiece;
+        EXPECT_EQ(ReadAll(First).substr(0, 16), BuildPieceHeader(0, 3, Case.HeaderTail));
+        EXPECT_EQ(Folder.Names().size(), 4u);
+
+        // The join gives the name back, and replaces what bears it now.
+        Folder.Write(Case.Source, "vecchio");
+        Host.Answers.push_back(MessageAnswer::Yes);
+        EXPECT_TRUE(AssembleFile(Host, First));
+        EXPECT_TRUE(ReadAll(Source) == Bytes);
+        EXPECT_EQ(Folder.Names().size(), 4u);
+        EXPECT_EQ(Host.Messages().size(), 1u);
+    }
 }
 
 TEST(Win32FilesTest, Win32ErrorsHaveTheirNumbers)

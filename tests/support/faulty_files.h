@@ -46,6 +46,16 @@ public:
     {
         return m_Real->Identify(Path);
     }
+    // Names are the real files' names.
+    NameCharacters CharactersOfNames() const override { return m_Real->CharactersOfNames(); }
+    std::string HeaderTailFor(std::string_view Tail) const override
+    {
+        return m_Real->HeaderTailFor(Tail);
+    }
+    std::optional<std::string> TailFromHeader(std::string_view HeaderTail) const override
+    {
+        return m_Real->TailFromHeader(HeaderTail);
+    }
 
     // Runs the hook, then throws when a fault matches.
     void Check(Operation Op, const std::string& Path);
