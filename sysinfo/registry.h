@@ -1,13 +1,57 @@
 #pragma once
 
-// A registry of our own for a platform that has none: HKEY_LOCAL_MACHINE is
-// read from a text file in the registry-export format, and opened, queried
-// and closed as the system calls would, with the same result codes.
+// The registry calls that the system-information lookup makes, with the
+// system's names and result codes. On Windows they are the machine's own
+// registry; elsewhere, a registry of our own: HKEY_LOCAL_MACHINE is read
+// from a text file in the registry-export format, and opened, queried and
+// closed as the system calls would, with the same result codes.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+// The keys, types, rights and result codes are the system's own macros
+// (HKEY_LOCAL_MACHINE, REG_SZ, KEY_READ, ERROR_MORE_DATA, ...); the calls'
+// names follow its A/W naming in every file that includes this one.
+#include <windows.h>
+
+namespace fettarola::registry {
+
+using Key = HKEY;
+
+// The machine's registry through the wide calls of advapi32. Names travel
+// as UTF-8 and are turned into UTF-16 on the way; a name that is not UTF-8
+// names nothing.
+class Registry {
+public:
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    long RegOpenKeyEx(Key Root, const std::string& SubKey, std::uint32_t Options,
+        std::uint32_t Access, Key& Result);
+    // As RegQueryValueExA, with UTF-8 for the ANSI code page: the data of a
+    // text (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) comes as UTF-8, every zero
+    // character as one zero byte, and Size counts those bytes, so the
+    // caller's limit and its test of the last byte apply to the text as the
+    // program holds it. Other types come as stored. ERROR_MORE_DATA when the
+    // data does not fit in Size bytes; with no Data, only Type and Size.
+    long RegQueryValueEx(Key Open, const std::string& ValueName, std::uint32_t* Reserved,
+        std::uint32_t& Type, std::uint8_t* Data, std::uint32_t& Size);
+    long RegCloseKey(Key Open);
+
+    // Keys opened through this object and not closed yet.
+    std::size_t OpenKeys() const { return m_OpenKeys; }
+
+private:
+    std::size_t m_OpenKeys = 0;
+};
+
+} // namespace fettarola::registry
+
+#else
 
 namespace fettarola::registry {
 
@@ -71,3 +115,5 @@ private:
 };
 
 } // namespace fettarola::registry
+
+#endif

@@ -7,6 +7,10 @@
 
 namespace fettarola {
 
+// The keys, types and result codes by the system's names: the registry
+// layer's constants, or on Windows the system's own.
+using namespace registry;
+
 namespace {
 
 constexpr std::uint32_t DataBufferSize = 1024;
@@ -19,13 +23,22 @@ public:
     }
     ~OpenKey()
     {
-        if (Handle != 0) m_Registry.RegCloseKey(Handle);
+        if (Handle != registry::Key {}) m_Registry.RegCloseKey(Handle);
     }
-    registry::Key Handle = 0;
+    registry::Key Handle {};
 
 private:
     registry::Registry& m_Registry;
 };
+
+#ifdef _WIN32
+constexpr char FolderSeparator = '\\';
+
+// Double quotes keep a path whole as the first word of a Windows command
+// line; no Windows path holds one.
+std::string Quoted(const std::string& Path) { return '"' + Path + '"'; }
+#else
+constexpr char FolderSeparator = '/';
 
 // Single quotes keep a path whole through the launch's word splitting.
 std::string Quoted(const std::string& Path)
@@ -35,6 +48,7 @@ std::string Quoted(const std::string& Path)
         Result += Byte == '\'' ? std::string("'\\''") : std::string(1, Byte);
     return Result + "'";
 }
+#endif
 
 } // namespace
 
@@ -44,9 +58,8 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     OpenKey Key(Registry);
     // Read rights are all a lookup needs: asking for write rights too
     // would fail for every user who may not change the key.
-    if (Registry.RegOpenKeyEx(KeyRoot, KeyName, 0, registry::KEY_READ, Key.Handle)
-        != registry::ERROR_SUCCESS) {
-        Key.Handle = 0;
+    if (Registry.RegOpenKeyEx(KeyRoot, KeyName, 0, KEY_READ, Key.Handle) != ERROR_SUCCESS) {
+        Key.Handle = {};
         KeyVal.clear();
         return false;
     }
@@ -54,7 +67,7 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     std::uint32_t Size = DataBufferSize;
     std::uint32_t Type = 0;
     if (Registry.RegQueryValueEx(Key.Handle, SubKeyRef, nullptr, Type, Data.data(), Size)
-        != registry::ERROR_SUCCESS) {
+        != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
@@ -62,9 +75,9 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     const std::uint32_t Kept = Data[Size - 1] == 0 ? Size - 1 : Size;
     // The value's text alone, whatever the caller's string held before.
     KeyVal.clear();
-    if (Type == registry::REG_SZ) {
+    if (Type == REG_SZ) {
         KeyVal.assign(reinterpret_cast<const char*>(Data.data()), Kept);
-    } else if (Type == registry::REG_DWORD) {
+    } else if (Type == REG_DWORD) {
         KeyVal = "&h";
         for (std::uint32_t Byte = Kept; Byte > 0; --Byte) {
             char Digits[3];
@@ -79,13 +92,13 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
 {
     try {
         std::string Value;
-        if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value)) {
+        if (GetKeyValue(Registry, HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value)) {
             Window.Launch(Value);
             return;
         }
         Value.clear();
-        if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
-            const std::string Tool = Value + "/" + ToolFile;
+        if (GetKeyValue(Registry, HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
+            const std::string Tool = Value + FolderSeparator + ToolFile;
             if (Window.FileExists(Tool)) {
                 Window.Launch(Quoted(Tool));
                 return;
@@ -96,5 +109,13 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
     }
     Host.ShowMessage("Informazioni sul sistema non disponibili", MessageKind::PlainMessage);
 }
+
+#ifdef _WIN32
+void StartSysInfo(HostServices& Host, WindowServices& Window)
+{
+    Registry Machine;
+    StartSysInfo(Host, Window, Machine);
+}
+#endif
 
 } // namespace fettarola
