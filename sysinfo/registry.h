@@ -12,18 +12,60 @@
 #include <vector>
 
 #ifdef _WIN32
-// The keys, types, rights and result codes are the system's own macros
-// (HKEY_LOCAL_MACHINE, REG_SZ, KEY_READ, ERROR_MORE_DATA, ...); the calls'
-// names follow its A/W naming in every file that includes this one.
-#include <windows.h>
+// The system's key handle, without <windows.h>: its macros would rename
+// members of other headers (GetOpenFileName) in every file that includes
+// this one.
+struct HKEY__;
+#endif
 
 namespace fettarola::registry {
 
-using Key = HKEY;
+// The keys, types, rights and result codes by the system's names and
+// values. In a file that includes <windows.h> first they are its macros,
+// of the same values; this code names them registry::... only where it has
+// not.
+#ifdef _WIN32
+using Key = HKEY__*;
+#ifndef HKEY_LOCAL_MACHINE
+inline Key const HKEY_LOCAL_MACHINE
+    = reinterpret_cast<Key>(std::intptr_t(std::int32_t(0x80000002)));
+#endif
+#else
+using Key = std::uint32_t;
+inline constexpr Key HKEY_LOCAL_MACHINE = 0x80000002;
+#endif
+
+#ifndef ERROR_SUCCESS
+inline constexpr long ERROR_SUCCESS = 0;
+inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_ACCESS_DENIED = 5;
+inline constexpr long ERROR_INVALID_HANDLE = 6;
+inline constexpr long ERROR_MORE_DATA = 234;
+#endif
+
+#ifndef REG_SZ
+inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4;
+#endif
+
+#ifndef KEY_READ
+// Read rights only: query values, enumerate sub-keys, notify, read control.
+inline constexpr std::uint32_t KEY_READ = 0x20019;
+#endif
+
+#ifdef _WIN32
+
+// The calls keep the system's names whatever <windows.h> makes of them.
+#pragma push_macro("RegOpenKeyEx")
+#pragma push_macro("RegQueryValueEx")
+#undef RegOpenKeyEx
+#undef RegQueryValueEx
 
 // The machine's registry through the wide calls of advapi32. Names travel
-// as UTF-8 and are turned into UTF-16 on the way; a name that is not UTF-8
-// names nothing.
+// as UTF-8 and are turned into UTF-16 on the way; a name that is not UTF-8,
+// or holds a zero, names nothing.
 class Registry {
 public:
     Registry() = default;
@@ -32,7 +74,7 @@ public:
 
     long RegOpenKeyEx(Key Root, const std::string& SubKey, std::uint32_t Options,
         std::uint32_t Access, Key& Result);
-    // As RegQueryValueExA, with UTF-8 for the ANSI code page: the data of a
+    // As the ANSI call, with UTF-8 for the ANSI code page: the data of a
     // text (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) comes as UTF-8, every zero
     // character as one zero byte, and Size counts those bytes, so the
     // caller's limit and its test of the last byte apply to the text as the
@@ -49,28 +91,11 @@ private:
     std::size_t m_OpenKeys = 0;
 };
 
-} // namespace fettarola::registry
+#pragma pop_macro("RegQueryValueEx")
+#pragma pop_macro("RegOpenKeyEx")
 
 #else
 
-namespace fettarola::registry {
-
-using Key = std::uint32_t;
-inline constexpr Key HKEY_LOCAL_MACHINE = 0x80000002;
-
-inline constexpr long ERROR_SUCCESS = 0;
-inline constexpr long ERROR_FILE_NOT_FOUND = 2;
-inline constexpr long ERROR_ACCESS_DENIED = 5;
-inline constexpr long ERROR_INVALID_HANDLE = 6;
-inline constexpr long ERROR_MORE_DATA = 234;
-
-inline constexpr std::uint32_t REG_SZ = 1;
-inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
-inline constexpr std::uint32_t REG_BINARY = 3;
-inline constexpr std::uint32_t REG_DWORD = 4;
-
-// Read rights only: query values, enumerate sub-keys, notify, read control.
-inline constexpr std::uint32_t KEY_READ = 0x20019;
 // The rights that change a key: set value, create sub-key, create link.
 inline constexpr std::uint32_t KEY_WRITE_RIGHTS = 0x2 | 0x4 | 0x20;
 
@@ -114,6 +139,6 @@ private:
     Key m_NextHandle = 0x100;
 };
 
-} // namespace fettarola::registry
-
 #endif
+
+} // namespace fettarola::registry

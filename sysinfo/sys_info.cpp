@@ -7,10 +7,6 @@
 
 namespace fettarola {
 
-// The keys, types and result codes by the system's names: the registry
-// layer's constants, or on Windows the system's own.
-using namespace registry;
-
 namespace {
 
 constexpr std::uint32_t DataBufferSize = 1024;
@@ -58,7 +54,8 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     OpenKey Key(Registry);
     // Read rights are all a lookup needs: asking for write rights too
     // would fail for every user who may not change the key.
-    if (Registry.RegOpenKeyEx(KeyRoot, KeyName, 0, KEY_READ, Key.Handle) != ERROR_SUCCESS) {
+    if (Registry.RegOpenKeyEx(KeyRoot, KeyName, 0, registry::KEY_READ, Key.Handle)
+        != registry::ERROR_SUCCESS) {
         Key.Handle = {};
         KeyVal.clear();
         return false;
@@ -67,7 +64,7 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     std::uint32_t Size = DataBufferSize;
     std::uint32_t Type = 0;
     if (Registry.RegQueryValueEx(Key.Handle, SubKeyRef, nullptr, Type, Data.data(), Size)
-        != ERROR_SUCCESS) {
+        != registry::ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
@@ -75,9 +72,9 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     const std::uint32_t Kept = Data[Size - 1] == 0 ? Size - 1 : Size;
     // The value's text alone, whatever the caller's string held before.
     KeyVal.clear();
-    if (Type == REG_SZ) {
+    if (Type == registry::REG_SZ) {
         KeyVal.assign(reinterpret_cast<const char*>(Data.data()), Kept);
-    } else if (Type == REG_DWORD) {
+    } else if (Type == registry::REG_DWORD) {
         KeyVal = "&h";
         for (std::uint32_t Byte = Kept; Byte > 0; --Byte) {
             char Digits[3];
@@ -92,12 +89,12 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
 {
     try {
         std::string Value;
-        if (GetKeyValue(Registry, HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value)) {
+        if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Value)) {
             Window.Launch(Value);
             return;
         }
         Value.clear();
-        if (GetKeyValue(Registry, HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
+        if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
             const std::string Tool = Value + FolderSeparator + ToolFile;
             if (Window.FileExists(Tool)) {
                 Window.Launch(Quoted(Tool));
@@ -113,7 +110,7 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
 #ifdef _WIN32
 void StartSysInfo(HostServices& Host, WindowServices& Window)
 {
-    Registry Machine;
+    registry::Registry Machine;
     StartSysInfo(Host, Window, Machine);
 }
 #endif

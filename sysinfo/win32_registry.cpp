@@ -4,8 +4,16 @@
 
 #include <climits>
 #include <cstring>
+#include <type_traits>
+#include <windows.h>
+
+// The members bear the system's names; its calls are named here in full.
+#undef RegOpenKeyEx
+#undef RegQueryValueEx
 
 namespace fettarola::registry {
+
+static_assert(std::is_same_v<Key, HKEY>);
 
 namespace {
 
