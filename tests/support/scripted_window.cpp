@@ -1,8 +1,14 @@
 #include "tests/support/scripted_window.h"
 
 #include "host/failures.h"
+
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+#else
 #include "host/launch.h"
 #include "host/posix_files.h"
+#endif
 
 namespace fettarola::testing {
 
@@ -19,6 +25,21 @@ bool ScriptedWindow::GetOpenFileName(OpenFileName& Record)
     return true;
 }
 
+#ifdef _WIN32
+bool ScriptedWindow::FileExists(const std::string& Path)
+{
+    std::error_code Error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(std::u8string(Path.begin(), Path.end())), Error);
+}
+
+void ScriptedWindow::Launch(const std::string& CommandLine)
+{
+    Launched.push_back(CommandLine);
+    if (LaunchFails || CommandLine.find_first_not_of(' ') == std::string::npos)
+        throw MakeFailure(FailureKind::CannotStart, CommandLine);
+}
+#else
 bool ScriptedWindow::FileExists(const std::string& Path) { return IsRegularFile(Path); }
 
 void ScriptedWindow::Launch(const std::string& CommandLine)
@@ -27,5 +48,6 @@ void ScriptedWindow::Launch(const std::string& CommandLine)
     if (LaunchFails || SplitCommandLine(CommandLine).empty())
         throw MakeFailure(FailureKind::CannotStart, CommandLine);
 }
+#endif
 
 } // namespace fettarola::testing
