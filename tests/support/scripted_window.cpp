@@ -1,10 +1,8 @@
 #include "tests/support/scripted_window.h"
 
 #include "host/failures.h"
-
 #ifdef _WIN32
 #include <filesystem>
-#include <system_error>
 #else
 #include "host/launch.h"
 #include "host/posix_files.h"
@@ -33,21 +31,25 @@ bool ScriptedWindow::FileExists(const std::string& Path)
         std::filesystem::path(std::u8string(Path.begin(), Path.end())), Error);
 }
 
-void ScriptedWindow::Launch(const std::string& CommandLine)
+// A blank line names no program.
+static bool NamesNoProgram(const std::string& CommandLine)
 {
-    Launched.push_back(CommandLine);
-    if (LaunchFails || CommandLine.find_first_not_of(' ') == std::string::npos)
-        throw MakeFailure(FailureKind::CannotStart, CommandLine);
+    return CommandLine.find_first_not_of(" \t") == std::string::npos;
 }
 #else
 bool ScriptedWindow::FileExists(const std::string& Path) { return IsRegularFile(Path); }
 
+static bool NamesNoProgram(const std::string& CommandLine)
+{
+    return SplitCommandLine(CommandLine).empty();
+}
+#endif
+
 void ScriptedWindow::Launch(const std::string& CommandLine)
 {
     Launched.push_back(CommandLine);
-    if (LaunchFails || SplitCommandLine(CommandLine).empty())
+    if (LaunchFails || NamesNoProgram(CommandLine))
         throw MakeFailure(FailureKind::CannotStart, CommandLine);
 }
-#endif
 
 } // namespace fettarola::testing
