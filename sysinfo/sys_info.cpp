@@ -19,13 +19,22 @@ public:
     }
     ~OpenKey()
     {
-        if (Handle != 0) m_Registry.RegCloseKey(Handle);
+        if (Handle != registry::Key {}) m_Registry.RegCloseKey(Handle);
     }
-    registry::Key Handle = 0;
+    registry::Key Handle {};
 
 private:
     registry::Registry& m_Registry;
 };
+
+#ifdef _WIN32
+constexpr char FolderSeparator = '\\';
+
+// Double quotes keep a path whole as the first word of a Windows command
+// line; no Windows path holds one.
+std::string Quoted(const std::string& Path) { return '"' + Path + '"'; }
+#else
+constexpr char FolderSeparator = '/';
 
 // Single quotes keep a path whole through the launch's word splitting.
 std::string Quoted(const std::string& Path)
@@ -35,6 +44,7 @@ std::string Quoted(const std::string& Path)
         Result += Byte == '\'' ? std::string("'\\''") : std::string(1, Byte);
     return Result + "'";
 }
+#endif
 
 } // namespace
 
@@ -46,7 +56,7 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
     // would fail for every user who may not change the key.
     if (Registry.RegOpenKeyEx(KeyRoot, KeyName, 0, registry::KEY_READ, Key.Handle)
         != registry::ERROR_SUCCESS) {
-        Key.Handle = 0;
+        Key.Handle = {};
         KeyVal.clear();
         return false;
     }
@@ -85,7 +95,7 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
         }
         Value.clear();
         if (GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, FolderKey, FolderValue, Value)) {
-            const std::string Tool = Value + "/" + ToolFile;
+            const std::string Tool = Value + FolderSeparator + ToolFile;
             if (Window.FileExists(Tool)) {
                 Window.Launch(Quoted(Tool));
                 return;
@@ -96,5 +106,13 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
     }
     Host.ShowMessage("Informazioni sul sistema non disponibili", MessageKind::PlainMessage);
 }
+
+#ifdef _WIN32
+void StartSysInfo(HostServices& Host, WindowServices& Window)
+{
+    registry::Registry Machine;
+    StartSysInfo(Host, Window, Machine);
+}
+#endif
 
 } // namespace fettarola

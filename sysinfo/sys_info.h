@@ -32,4 +32,9 @@ bool GetKeyValue(registry::Registry& Registry, registry::Key KeyRoot, const std:
 // sistema non disponibili".
 void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry& Registry);
 
+#ifdef _WIN32
+// The same with the machine's own registry.
+void StartSysInfo(HostServices& Host, WindowServices& Window);
+#endif
+
 } // namespace fettarola

@@ -1,8 +1,12 @@
 #include "tests/support/scripted_window.h"
 
 #include "host/failures.h"
+#ifdef _WIN32
+#include <filesystem>
+#else
 #include "host/launch.h"
 #include "host/posix_files.h"
+#endif
 
 namespace fettarola::testing {
 
@@ -19,12 +23,32 @@ bool ScriptedWindow::GetOpenFileName(OpenFileName& Record)
     return true;
 }
 
+#ifdef _WIN32
+bool ScriptedWindow::FileExists(const std::string& Path)
+{
+    std::error_code Error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(std::u8string(Path.begin(), Path.end())), Error);
+}
+
+// A blank line names no program.
+static bool NamesNoProgram(const std::string& CommandLine)
+{
+    return CommandLine.find_first_not_of(" \t") == std::string::npos;
+}
+#else
 bool ScriptedWindow::FileExists(const std::string& Path) { return IsRegularFile(Path); }
+
+static bool NamesNoProgram(const std::string& CommandLine)
+{
+    return SplitCommandLine(CommandLine).empty();
+}
+#endif
 
 void ScriptedWindow::Launch(const std::string& CommandLine)
 {
     Launched.push_back(CommandLine);
-    if (LaunchFails || SplitCommandLine(CommandLine).empty())
+    if (LaunchFails || NamesNoProgram(CommandLine))
         throw MakeFailure(FailureKind::CannotStart, CommandLine);
 }
 
