@@ -20,7 +20,8 @@ std::vector<std::string> SplitCommandLine(const std::string& CommandLine);
 // waiting for it. On POSIX the line is split as above and the program runs
 // in a session of its own; on Windows the line goes whole to CreateProcess,
 // whose first word (in double quotes when it holds blanks) names the program,
-// shown in a normal window. Throws HostFailure when the line is blank or
+// shown in a normal window; a line with no quotes that is the path of a file
+// starts that file. Throws HostFailure when the line is blank or
 // malformed or the program cannot be started (on Windows with the number
 // that the system's error gives, "file non trovato" for a missing program).
 void LaunchDetached(const std::string& CommandLine);

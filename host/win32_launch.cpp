@@ -12,6 +12,15 @@ void LaunchDetached(const std::string& CommandLine)
         throw MakeFailure(FailureKind::CannotStart, CommandLine);
     // CreateProcessW may write into the line it is given: it gets a copy.
     std::wstring Line = WidePath(CommandLine);
+    // A line without quotes that is, whole, the path of a file is that
+    // file, blanks and all: unquoted, CreateProcessW would first try every
+    // part before a blank as a program ("C:\Program.exe" for a tool under
+    // "C:\Program Files").
+    if (Line.find(L'"') == std::wstring::npos) {
+        const DWORD Attributes = ::GetFileAttributesW(Line.c_str());
+        if (Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY))
+            Line = L'"' + Line + L'"';
+    }
     STARTUPINFOW Startup {};
     Startup.cb = sizeof Startup;
     Startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -55,6 +55,19 @@ TEST(Win32LaunchTest, StartsTheQuotedProgramWithItsWordsAndNoShell)
     EXPECT_EQ(ReadAll(Mark), "due parole\n&\necho\niniettato\n>\naltro.txt\n");
 }
 
+TEST(Win32LaunchTest, AnUnquotedLineThatNamesAFileIsThatFile)
+{
+    TempFolder Folder;
+    const std::string Marker = MarkerIn(Folder);
+    // "programmi.exe" would be tried first if the line were cut at its blank.
+    Folder.Write("programmi.exe", "nessun programma");
+    LaunchDetached(Backslashed(Marker));
+    const std::string Mark = Marker + ".fatto";
+    for (int Try = 0; Try < 3000 && !Exists(Mark); ++Try)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Exists(Mark));
+}
+
 TEST(Win32LaunchTest, ALineThatStartsNothingFailsWithItsNumber)
 {
     TempFolder Folder;

@@ -300,6 +300,14 @@ TEST(Win32StartSysInfoTest, TriesTheTwoLocationsInOrder)
         }
         EXPECT_EQ(Registry.OpenKeys(), 0u);
     }
+
+    // The About box's call reads the same machine's registry.
+    ASSERT_TRUE(Tool.Set(StoredValue { REG_SZ, Bytes(WideFromUtf8(Sz)) }));
+    ScriptedHost Host;
+    ScriptedWindow Window(Host);
+    StartSysInfo(Host, Window);
+    EXPECT_EQ(Window.Launched, std::vector<std::string> { Sz });
+    EXPECT_TRUE(Host.Messages().empty());
 }
 
 } // namespace
