@@ -3,15 +3,19 @@
 #include "host/win32_paths.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace fettarola::win32 {
 
-// The old record is 76 bytes on 32-bit Windows, as it has always been.
-#ifndef _WIN64
-static_assert(OPENFILENAME_SIZE_VERSION_400W == OpenFileNameSize);
-#endif
-
 namespace {
+
+// The record without the three fields later versions appended: 76 bytes on
+// 32-bit Windows, as it has always been.
+constexpr DWORD OldRecordSize
+    = offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(OPENFILENAMEW::lpTemplateName);
+#ifndef _WIN64
+static_assert(OldRecordSize == OpenFileNameSize);
+#endif
 
 // The text of a buffer up to its first NUL.
 std::string_view UpToNul(const std::string& Buffer)
@@ -54,8 +58,8 @@ WideOpenFileName::WideOpenFileName(const OpenFileName& Record)
     , m_Title(WideFromUtf8(Record.Title))
     , m_DefExt(WideFromUtf8(Record.DefExt))
 {
-    m_Native.lStructSize = Record.StructSize == OpenFileNameSize ? OPENFILENAME_SIZE_VERSION_400W
-                                                                 : sizeof(OPENFILENAMEW);
+    m_Native.lStructSize
+        = Record.StructSize == OpenFileNameSize ? OldRecordSize : sizeof(OPENFILENAMEW);
     m_Native.hwndOwner = static_cast<HWND>(Record.Owner);
     m_Native.hInstance = Record.Instance != nullptr
         ? static_cast<HINSTANCE>(const_cast<void*>(Record.Instance))
