@@ -1,13 +1,13 @@
-// The Win32 window host where it needs no screen: the open-file record as
-// the wide chooser takes it and the chosen path back, and the existence
-// test.
+// The Win32 window host where it needs no screen of its own: the open-file
+// record as the wide chooser takes it and the chosen path back, the
+// existence test, and the caption's pacing on a plain window.
 
-#include "commands/modulo1.h"
 #include "host/win32_paths.h"
 #include "tests/support/temp_folder.h"
 #include "win32host/open_file_name.h"
 #include "win32host/win32_host.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -124,6 +124,38 @@ TEST(Win32HostTest, OnlyAPlainFileExists)
     }
     for (const std::string& Path : { Hidden, System, ReadOnly })
         ::SetFileAttributesW(WidePath(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(Win32HostTest, CaptionsReachTheTitleOncePerFrameAndTheLastOneWhenFlushed)
+{
+    HWND Window = ::CreateWindowExW(0, L"STATIC", L"Fettarola", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (Window == nullptr)
+        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
+                        "(scripts/test-windows.sh sets it) or an X display";
+    auto Title = [Window] {
+        wchar_t Text[64] = {};
+        ::GetWindowTextW(Window, Text, 64);
+        return std::wstring(Text);
+    };
+    // A clock that moves only when told.
+    std::chrono::steady_clock::time_point Time { std::chrono::hours(1) };
+    win32::Win32Host Host([&Time] { return Time; });
+    Host.SetMainWindow(Window);
+    for (int Caption = 0; Caption < 1000; ++Caption)
+        Host.SetCaption("Splitta file : 0 (" + std::to_string(Caption) + " Kb)");
+    EXPECT_EQ(Title(), L"Splitta file : 0 (0 Kb)");
+    Host.SetProgress(1, 2);
+    EXPECT_EQ(Title(), L"Splitta file : 0 (0 Kb)");
+    // A frame later, progress pushes the caption that waited.
+    Time += std::chrono::milliseconds(16);
+    Host.SetProgress(1, 2);
+    EXPECT_EQ(Title(), L"Splitta file : 0 (999 Kb)");
+    Host.SetCaption("Assembla file : 1");
+    EXPECT_EQ(Title(), L"Splitta file : 0 (999 Kb)");
+    Host.FlushCaption(); // as the command does when it returns
+    EXPECT_EQ(Title(), L"Assembla file : 1");
+    ::DestroyWindow(Window);
 }
 
 } // namespace
