@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds fettarola-cli and the tests for 64-bit Windows into
-# build-win64/ and for 32-bit Windows into build-win32/, with Debian's
-# mingw-w64, and prints where fettarola-cli.exe is. The window is not built
-# for Windows yet.
+# Cross-builds the window, fettarola-cli and the tests for 64-bit Windows
+# into build-win64/ and for 32-bit Windows into build-win32/, with Debian's
+# mingw-w64, and prints where fettarola.exe and fettarola-cli.exe are.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup-windows.sh"
@@ -14,6 +13,5 @@ for pair in win64:x86_64 win32:i686; do
 done
 echo
 for bits in 64 32; do
-  echo "Windows ${bits}-bit: $top/build-win$bits/fettarola-cli.exe"
+  echo "Windows ${bits}-bit: $top/build-win$bits/fettarola.exe $top/build-win$bits/fettarola-cli.exe"
 done
-echo "(the window, fettarola.exe, is not built for Windows yet)"

@@ -277,10 +277,10 @@ LRESULT CALLBACK Form1::WindowProcedure(HWND Window, UINT Message, WPARAM W, LPA
     }
     auto* Form = reinterpret_cast<Form1*>(::GetWindowLongPtrW(Window, GWLP_USERDATA));
     if (Form == nullptr) return ::DefWindowProcW(Window, Message, W, L);
-    return Form->Handle(Message, W, L);
+    return Form->OnMessage(Message, W, L);
 }
 
-LRESULT Form1::Handle(UINT Message, WPARAM W, LPARAM L)
+LRESULT Form1::OnMessage(UINT Message, WPARAM W, LPARAM L)
 {
     switch (Message) {
     case WM_COMMAND:

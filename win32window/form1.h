@@ -71,7 +71,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND Window, UINT Message, WPARAM W, LPARAM L);
-    LRESULT Handle(UINT Message, WPARAM W, LPARAM L);
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     void CreateControls();
     void CreateMenus();
     void AddTooltip(HWND Control, const wchar_t* Text);
