@@ -30,6 +30,15 @@ std::string TextOf(HWND Window)
     return Utf8FromWide(Text);
 }
 
+// Counts the shown dialog boxes into the int at Count.
+BOOL CALLBACK CountShownBoxes(HWND Each, LPARAM Count)
+{
+    wchar_t Class[16] {};
+    GetClassNameW(Each, Class, 16);
+    if (std::wstring(Class) == L"#32770" && IsWindowVisible(Each)) ++*reinterpret_cast<int*>(Count);
+    return TRUE;
+}
+
 // Runs what is waiting as the program's loop does: the box's keys through
 // the dialog manager. True when WM_QUIT came.
 bool Pump()
@@ -92,16 +101,7 @@ TEST_F(AboutBoxTest, OpensOnceOwnerlessWithTheFocusOnSystemInfo)
     Pump();
     EXPECT_EQ(win32::AboutBoxWindow(), Box);
     int Boxes = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND Each, LPARAM Count) {
-            wchar_t Class[16] {};
-            GetClassNameW(Each, Class, 16);
-            if (std::wstring(Class) == L"#32770" && IsWindowVisible(Each))
-                ++*reinterpret_cast<int*>(Count);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&Boxes));
+    EnumThreadWindows(GetCurrentThreadId(), CountShownBoxes, reinterpret_cast<LPARAM>(&Boxes));
     EXPECT_EQ(Boxes, 1);
 
     EXPECT_EQ(TextOf(Box), "Fettarola 2.0");
