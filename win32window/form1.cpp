@@ -101,9 +101,9 @@ bool Form1::Create()
 }
 
 HWND Form1::CreateControl(const wchar_t* Class, const wchar_t* Text, DWORD Style, ControlId Which,
-    int Left, int Top, int Width, int Height)
+    int Left, int Top, int Width, int Height, DWORD ExtendedStyle)
 {
-    HWND Control = ::CreateWindowExW(0, Class, Text, WS_CHILD | WS_VISIBLE | Style,
+    HWND Control = ::CreateWindowExW(ExtendedStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style,
         TwipsToPixels(Left, m_DotsPerInch), TwipsToPixels(Top, m_DotsPerInch),
         TwipsToPixels(Width, m_DotsPerInch), TwipsToPixels(Height, m_DotsPerInch), m_Window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id(Which))), m_Instance, nullptr);
@@ -118,8 +118,9 @@ void Form1::CreateControls()
     // system walks.
     Frame2 = CreateControl(L"BUTTON", L"Seleziona il file", BS_GROUPBOX, ControlId::Frame2,
         Frame2Left, Frame2Top, 3290, 644);
-    Text1 = CreateControl(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, ControlId::Text1,
-        Frame2Left + 126, Frame2Top + 252, 2282, 266);
+    // Sunken, as the list's field is.
+    Text1 = CreateControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, ControlId::Text1,
+        Frame2Left + 126, Frame2Top + 252, 2282, 266, WS_EX_CLIENTEDGE);
     Command1 = CreateControl(L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ControlId::Command1,
         Frame2Left + 2394, Frame2Top + 252, 770, 266);
     Command2 = CreateControl(

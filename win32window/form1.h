@@ -76,7 +76,7 @@ private:
     void CreateMenus();
     void AddTooltip(HWND Control, const wchar_t* Text);
     HWND CreateControl(const wchar_t* Class, const wchar_t* Text, DWORD Style, ControlId Id,
-        int Left, int Top, int Width, int Height);
+        int Left, int Top, int Width, int Height, DWORD ExtendedStyle = 0);
     void OnCommand(int Id, int Notification);
     // Runs a command to its end; a close asked for meanwhile waits for it.
     template <typename Command> void RunCommand(Command&& Body);
