@@ -1,5 +1,6 @@
 #include "about/frm_about.h"
 
+#include "about/about_texts.h"
 #include "qthost/twips.h"
 #include "resources/example_logo.xpm"
 #include "resources/fettarola.xpm"
@@ -21,19 +22,9 @@ constexpr int ClientHeight = 4214;
 // The classic face where there is one, else the nearest this machine has.
 QStringList FontFamilies()
 {
-    return { QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+    return { QString::fromUtf8(about_texts::TitleFace), QStringLiteral("Microsoft Sans Serif"),
         QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") };
 }
-
-const char* const ThankYouNote = "Grazie per aver installato Fettarola 2.0\n"
-                                 "\n"
-                                 "Il programma è nato per i visitatori del sito Esempio,\n"
-                                 "ma puoi passarlo a chi vuoi, liberamente e gratis.\n"
-                                 "Ogni suggerimento per migliorarlo è benvenuto.\n"
-                                 "\n"
-                                 "Altri programmi degli sviluppatori di Fettarola\n"
-                                 "ti aspettano nella sezione dei programmi del sito:\n"
-                                 "https://www.example.org/programmi/";
 
 } // namespace
 
@@ -50,7 +41,7 @@ frmAbout::frmAbout(HostServices& Host, WindowServices& Window, const std::string
     // program end while it is open: it counts as one of the program's
     // windows.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setWindowTitle(QStringLiteral("Fettarola 2.0"));
+    setWindowTitle(QString::fromUtf8(about_texts::Caption));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
     CreateControls();
     PlaceControls();
@@ -76,28 +67,28 @@ void frmAbout::CreateControls()
     Image1 = new QLabel(Frame2);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QPixmap(FettarolaIconXpm));
-    Label1 = new QLabel(QStringLiteral("Fettarola 2.0"), Frame2);
+    Label1 = new QLabel(QString::fromUtf8(about_texts::Label1), Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont Title(FontFamilies());
-    Title.setPointSizeF(12.96);
+    Title.setPointSizeF(about_texts::TitlePoints);
     Title.setBold(true);
     Label1->setFont(Title);
-    Label2 = new QLabel(QStringLiteral("Programma freeware realizzato da "), Frame2);
+    Label2 = new QLabel(QString::fromUtf8(about_texts::Label2), Frame2);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("il team Fettarola (info@example.org)"), Frame2);
+    Label3 = new QLabel(QString::fromUtf8(about_texts::Label3), Frame2);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = new QLabel(QStringLiteral("per il sito Esempio (www.example.org)"), Frame2);
+    Label4 = new QLabel(QString::fromUtf8(about_texts::Label4), Frame2);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Frame1 = new QGroupBox(QStringLiteral("www.example.org"), Frame2);
+    Frame1 = new QGroupBox(QString::fromUtf8(about_texts::Frame1), Frame2);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setToolTip(QStringLiteral("Esempio - il sito degli esempi"));
+    Frame1->setToolTip(QString::fromUtf8(about_texts::Frame1Tooltip));
     Image2 = new QLabel(Frame1);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setPixmap(QPixmap(ExampleLogoXpm));
     Image2->setFrameShape(QFrame::Box);
     Image2->setAlignment(Qt::AlignCenter);
 
-    Text1 = new QPlainTextEdit(QString::fromUtf8(ThankYouNote), this);
+    Text1 = new QPlainTextEdit(QString::fromUtf8(about_texts::ThankYouNote), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -106,10 +97,10 @@ void frmAbout::CreateControls()
     // the rest of the box: the note never traps the keyboard.
     Text1->setTabChangesFocus(true);
     Text1->installEventFilter(this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), Frame2);
+    cmdOK = new QPushButton(QString::fromUtf8(about_texts::cmdOK), Frame2);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), Frame2);
+    cmdSysInfo = new QPushButton(QString::fromUtf8(about_texts::cmdSysInfo), Frame2);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     for (QLabel* Picture : { Image1, Label1, Label2, Label3, Label4, Image2 })
         Picture->setFocusPolicy(Qt::NoFocus);

@@ -17,6 +17,8 @@ struct OpenFileName {
     std::uint32_t StructSize = 0;
     // The owner window, as the toolkit knows it (a QWidget*, an HWND).
     void* Owner = nullptr;
+    // The instance whose resources the chooser may use; null for the
+    // program's own.
     const void* Instance = nullptr;
     // Description and pattern, each followed by a NUL; the list ends where
     // the text ends, with the NUL behind it, so the chooser sees two NULs.

@@ -1,11 +1,8 @@
 #include "mainwindow/form1.h"
 
 #include "about/frm_about.h"
-#include "commands/command_texts.h"
 #include "commands/piece_size.h"
-#include "engine/piece_header.h"
 #include "mainwindow/close_requests.h"
-#include "mainwindow/modulo1.h"
 #include "qthost/twips.h"
 #include "resources/fettarola.xpm"
 
@@ -28,19 +25,6 @@ namespace {
 // Client area of the window, in twips.
 constexpr int ClientWidth = 3542;
 constexpr int ClientHeight = 2058;
-
-QString Trimmed(QString Text)
-{
-    qsizetype First = 0;
-    while (First < Text.size() && Text[First] == u' ')
-        ++First;
-    qsizetype Last = Text.size();
-    while (Last > First && Text[Last - 1] == u' ')
-        --Last;
-    return Text.mid(First, Last - First);
-}
-
-std::string ToString(std::string_view Text) { return std::string(Text); }
 
 // The first local file among dropped URLs, as the bytes of its path: the
 // URL's percent-encoded path is decoded straight to bytes, so a name that
@@ -66,8 +50,8 @@ Form1::Form1(
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_Host(Host)
     , m_Window(Window)
-    , m_Engine(Engine)
     , m_RegistryFile(std::move(RegistryFile))
+    , m_Procedures(*this, Host, Window, Engine)
 {
     setWindowTitle(QStringLiteral("Fettarola"));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
@@ -207,16 +191,7 @@ void Form1::ShowCentred()
 
 template <typename Command> void Form1::RunCommand(Command&& Body)
 {
-    const bool Outermost = !m_Busy;
-    m_Busy = true;
-    Body();
-    if (!Outermost) return;
-    m_Busy = false;
-    m_Window.FlushCaption();
-    if (m_CloseWaiting) {
-        m_CloseWaiting = false;
-        close();
-    }
+    if (m_Procedures.Run(std::forward<Command>(Body))) close();
 }
 
 bool Form1::HoldCloseRequest()
@@ -224,17 +199,14 @@ bool Form1::HoldCloseRequest()
     // The window manager's close is taken as user input and waits, during
     // the command, until a message box of the command opens; Qt then drops
     // it, for the window is blocked by the box.
-    if (!m_Busy) return false;
-    m_CloseWaiting = true;
-    return true;
+    return m_Procedures.HoldClose();
 }
 
 void Form1::closeEvent(QCloseEvent* Event)
 {
     // A split or join runs inside a command and redraws as it goes: a
     // close asked for meanwhile is carried out once the command returns.
-    if (m_Busy) {
-        m_CloseWaiting = true;
+    if (m_Procedures.HoldClose()) {
         Event->ignore();
         return;
     }
@@ -283,78 +255,19 @@ void Form1::SetBoxText(const std::string& Text)
     Text1->setText(QFile::decodeName(QByteArray::fromStdString(Text)));
 }
 
-bool Form1::CheckForFile()
-{
-    Text1->setText(Trimmed(Text1->text()));
-    if (Text1->text().isEmpty()) {
-        m_Host.ShowMessage(ToString(texts::NoFileChosen), MessageKind::WarningMessage,
-            ToString(texts::NoFileChosenTitle));
-        return false;
-    }
-    if (!m_Window.FileExists(BoxText())) {
-        m_Host.ShowMessage(
-            ToString(texts::FileMissingBefore) + BoxText() + ToString(texts::FileMissingAfter),
-            MessageKind::WarningMessage, ToString(texts::FileMissingTitle));
-        return false;
-    }
-    return true;
-}
+int Form1::SelectedSize() const { return Combo1->currentIndex(); }
+std::string Form1::SizeItemText(int Index) const { return Combo1->itemText(Index).toStdString(); }
+std::int32_t Form1::SizeItemData(int Index) const { return Combo1->itemData(Index).toInt(); }
+std::string Form1::SizeFieldText() const { return Combo1->currentText().toStdString(); }
+void* Form1::OwnerWindow() const { return static_cast<QWidget*>(const_cast<Form1*>(this)); }
 
-std::string Form1::ChooseIntoBox()
-{
-    std::string Filter(texts::ChooserFilter);
-    const std::string Chosen
-        = ShowOpenDialog(m_Host, m_Window, Filter, ToString(texts::ChooserTitle), {}, this);
-    if (!Chosen.empty()) SetBoxText(Chosen);
-    return Chosen;
-}
-
-void Form1::Command1_Click()
-{
-    const std::string Chosen = ChooseIntoBox();
-    if (!EndsInFirstPiece(BoxText()))
-        SetBoxText(Chosen);
-    else
-        m_Engine.AssembleFile(m_Host, BoxText());
-}
-
-void Form1::mnuSeleziona_Click() { ChooseIntoBox(); }
-
-std::optional<std::int64_t> Form1::ChosenPieceSize()
-{
-    const int Index = Combo1->currentIndex();
-    if (Index >= 0 && Combo1->currentText() == Combo1->itemText(Index))
-        return std::int64_t(Combo1->itemData(Index).toInt()) * 1024;
-    // The user typed into the list: a size written as the list writes them,
-    // or with a unit as the command line takes it, is taken; anything else
-    // is refused before the split starts.
-    if (const auto Typed = ParsePieceSize(Combo1->currentText().toStdString())) return Typed;
-    m_Host.ShowMessage(ToString(texts::InvalidSize), MessageKind::WarningMessage,
-        ToString(texts::InvalidSizeTitle));
-    return std::nullopt;
-}
-
-void Form1::Split(Entry From)
-{
-    if (!CheckForFile()) Command1_Click();
-    const std::string Filename = BoxText();
-    const auto PieceSize = ChosenPieceSize();
-    if (!PieceSize) return;
-    const CommandResult Result = SplitCommand(m_Host, m_Engine, Filename, *PieceSize, From);
-    m_Host.ShowMessage(Result.Message, MessageKind::PlainMessage);
-}
-
-void Form1::Join(Entry From)
-{
-    if (!CheckForFile()) Command1_Click();
-    const CommandResult Result = JoinCommand(m_Host, m_Engine, BoxText(), From);
-    if (!Result.Message.empty()) m_Host.ShowMessage(Result.Message, MessageKind::PlainMessage);
-}
-
-void Form1::Command2_Click() { Split(Entry::Button); }
-void Form1::mnuSuddividi_Click() { Split(Entry::Menu); }
-void Form1::Command3_Click() { Join(Entry::Button); }
-void Form1::mnuUnisci_Click() { Join(Entry::Menu); }
+bool Form1::CheckForFile() { return m_Procedures.CheckForFile(); }
+void Form1::Command1_Click() { m_Procedures.Command1_Click(); }
+void Form1::mnuSeleziona_Click() { m_Procedures.mnuSeleziona_Click(); }
+void Form1::Command2_Click() { m_Procedures.Command2_Click(); }
+void Form1::mnuSuddividi_Click() { m_Procedures.mnuSuddividi_Click(); }
+void Form1::Command3_Click() { m_Procedures.Command3_Click(); }
+void Form1::mnuUnisci_Click() { m_Procedures.mnuUnisci_Click(); }
 void Form1::mnuChiudi_Click() { close(); }
 void Form1::mnuAbout_Click()
 {

@@ -3,7 +3,7 @@
 // The main window: the file-name box, the browse, split and join buttons,
 // the piece-size list and the File and ? menus.
 
-#include "commands/commands.h"
+#include "commands/form_procedures.h"
 #include "commands/piece_engine.h"
 #include "host/host_services.h"
 #include "host/window_services.h"
@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -27,7 +26,9 @@ namespace fettarola {
 class CloseRequestFilter;
 class frmAbout;
 
-class Form1 : public QMainWindow {
+// The commands are the shared procedures'; the window lends them its
+// controls.
+class Form1 : public QMainWindow, private FormControls {
     Q_OBJECT
 public:
     // RegistryFile holds the machine's registry keys that the About box
@@ -83,26 +84,24 @@ private:
     void CreateControls();
     void CreateMenus();
     void PlaceControls();
-    void Split(Entry From);
-    void Join(Entry From);
     // Runs a command to its end; a close asked for meanwhile waits for it.
     template <typename Command> void RunCommand(Command&& Body);
-    // Data bytes a piece holds, from the list or as typed into it.
-    std::optional<std::int64_t> ChosenPieceSize();
     // Takes a drag that brings a local file; false leaves it to the control.
     bool TakeFileDrop(QEvent* Event);
-    // Shows the chooser; a path chosen goes into the name box. Returns it,
-    // or "" on cancel.
-    std::string ChooseIntoBox();
-    std::string BoxText() const;
-    void SetBoxText(const std::string& Text);
+
+    // What the procedures read and write.
+    std::string BoxText() const override;
+    void SetBoxText(const std::string& Text) override;
+    int SelectedSize() const override;
+    std::string SizeItemText(int Index) const override;
+    std::int32_t SizeItemData(int Index) const override;
+    std::string SizeFieldText() const override;
+    void* OwnerWindow() const override;
 
     HostServices& m_Host;
     WindowServices& m_Window;
-    PieceEngine& m_Engine;
     std::string m_RegistryFile;
-    bool m_Busy = false;
-    bool m_CloseWaiting = false;
+    FormProcedures m_Procedures;
     std::unique_ptr<CloseRequestFilter> m_CloseRequests;
 };
 

@@ -15,10 +15,6 @@ namespace fettarola {
 
 namespace {
 
-// One screen frame: a title pushed more often than this is never seen,
-// and under X every push costs a round trip.
-constexpr auto CaptionInterval = std::chrono::milliseconds(16);
-
 QString FromBytes(const std::string& Text)
 {
     return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
@@ -73,7 +69,7 @@ int TitleBarWidth(const QString& Title, const QFont& Font)
 }
 
 QtHost::QtHost(Clock Now, FileServices* Files)
-    : m_Now(std::move(Now))
+    : m_Pacing(std::move(Now))
     , m_Files(Files != nullptr ? Files : &m_PosixFileServices)
 {
 }
@@ -134,34 +130,34 @@ MessageAnswer QtHost::ShowMessage(
 
 void QtHost::SetCaption(const std::string& Text)
 {
-    m_PendingCaption = Text;
-    m_CaptionWaiting = true;
-    if (m_Now() - m_LastPush >= CaptionInterval) PushCaption();
+    if (m_Pacing.Set(Text)) PushCaption();
 }
 
 void QtHost::SetProgress(std::int64_t, std::int64_t)
 {
-    if (m_Now() - m_LastPush < CaptionInterval) return;
-    if (m_CaptionWaiting) {
+    switch (m_Pacing.Progress()) {
+    case CaptionPacing::Turn::None:
+        break;
+    case CaptionPacing::Turn::Push:
         PushCaption();
-        return;
+        break;
+    case CaptionPacing::Turn::Redraw:
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        break;
     }
-    m_LastPush = m_Now();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtHost::FlushCaption()
 {
-    if (m_CaptionWaiting) PushCaption();
+    if (m_Pacing.Waiting()) PushCaption();
 }
 
 void QtHost::PushCaption()
 {
-    m_CaptionWaiting = false;
-    m_LastPush = m_Now();
+    const std::string& Caption = m_Pacing.Take();
     ++m_Pushes;
     if (m_MainWindow == nullptr) return;
-    m_MainWindow->setWindowTitle(FromBytes(m_PendingCaption));
+    m_MainWindow->setWindowTitle(FromBytes(Caption));
     // The command does not return to the event loop until it ends: hand the
     // title to the window system now and repaint whatever it reports
     // uncovered, letting nothing the user does run in the middle of it. The

@@ -3,6 +3,7 @@
 // The window's host: message boxes, the caption of the main window, the
 // open-file chooser, and the POSIX services for files and launching.
 
+#include "host/caption_pacing.h"
 #include "host/host_services.h"
 #include "host/posix_files.h"
 #include "host/window_services.h"
@@ -39,7 +40,7 @@ bool StoreChosenPath(OpenFileName& Record, const QString& Chosen);
 
 class QtHost : public HostServices, public WindowServices {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Clock = CaptionPacing::Clock;
     // Files: the file services the engine gets; the POSIX ones when none.
     explicit QtHost(Clock Now = std::chrono::steady_clock::now, FileServices* Files = nullptr);
 
@@ -71,11 +72,8 @@ protected:
 private:
     void PushCaption();
 
-    Clock m_Now;
     QWidget* m_MainWindow = nullptr;
-    std::string m_PendingCaption;
-    bool m_CaptionWaiting = false;
-    std::chrono::steady_clock::time_point m_LastPush {};
+    CaptionPacing m_Pacing;
     int m_Pushes = 0;
     PosixFiles m_PosixFileServices;
     FileServices* m_Files;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds Fettarola and the tests for 64-bit Windows into build-win64/
-# and for 32-bit Windows into build-win32/, with Debian's mingw-w64, then
-# makes the packages in build-windows/: an installer for each (NSIS, by
-# cpack) and one zip with both builds' programs. Prints where the programs
-# and the packages are.
+# Cross-builds Fettarola (the window and fettarola-cli) and the tests for
+# 64-bit Windows into build-win64/ and for 32-bit Windows into build-win32/,
+# with Debian's mingw-w64, then makes the packages in build-windows/: an
+# installer for each (NSIS, by cpack) and one zip with both builds'
+# programs. Prints where the programs and the packages are.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup-windows.sh"
@@ -34,12 +34,8 @@ rm -rf "$stage" "$packages/_CPack_Packages"
 
 echo
 for bits in 64 32; do
-  for program in fettarola fettarola-cli; do
-    exe=$top/build-win$bits/$program.exe
-    if [ -f "$exe" ]; then echo "Windows ${bits}-bit: $exe"; fi
-  done
+  echo "Windows ${bits}-bit: $top/build-win$bits/fettarola.exe $top/build-win$bits/fettarola-cli.exe"
 done
-[ -f "$top/build-win64/fettarola.exe" ] || echo "(the window, fettarola.exe, is not built for Windows yet)"
 echo "Installers: $packages/Fettarola-$version-win64.exe"
 echo "            $packages/Fettarola-$version-win32.exe"
 echo "Zip (both): $packages/$zip_name.zip"

@@ -28,6 +28,10 @@ export WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 wineserver -p
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+# Windows the tests open go to Wine's null driver: no X display is needed,
+# and none is disturbed.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+  >/dev/null 2>&1 </dev/null
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
 wineserver -k || true

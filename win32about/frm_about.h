@@ -24,4 +24,20 @@ HWND AboutBoxWindow();
 // About box is closed too, at once when it is not open.
 void MainWindowClosed();
 
+// The ids of the box's controls (GetDlgItem), for whoever must find one.
+// "OK" is the dialog's IDOK, so that Enter and Esc reach it.
+enum class AboutControl : int {
+    cmdOK = IDOK,
+    cmdSysInfo = 100,
+    Text1,
+    Frame2,
+    Frame1,
+    Image1,
+    Image2,
+    Label1,
+    Label2,
+    Label3,
+    Label4,
+};
+
 } // namespace fettarola::win32

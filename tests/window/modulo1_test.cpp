@@ -1,4 +1,4 @@
-#include "mainwindow/modulo1.h"
+#include "commands/modulo1.h"
 #include "qthost/qt_host.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"

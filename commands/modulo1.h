@@ -1,6 +1,7 @@
 #pragma once
 
-// The open-file dialog and the text replacement it uses.
+// The open-file dialog and the text replacement it uses. No toolkit: the
+// window services show the chooser, each window lends its own handle.
 
 #include "host/host_services.h"
 #include "host/window_services.h"
@@ -19,11 +20,12 @@ std::string ReplaceAll(
     const std::string& Text, const std::string& Search, const std::string& Replacement);
 
 // Shows the open-file chooser with Filter ("description|pattern|..."),
-// Title and DefaultExtension, modal to Owner. Filter is rewritten in the
-// chooser's NUL-separated form. Returns the chosen path without surrounding
-// blanks, or "" on cancel or failure; an unexpected failure is shown as a
-// warning titled "Errore <n>".
+// Title and DefaultExtension, modal to Owner (the window as its toolkit
+// knows it: a QWidget*, an HWND). Filter is rewritten in the chooser's
+// NUL-separated form. Returns the chosen path without surrounding blanks,
+// or "" on cancel or failure; an unexpected failure is shown as a warning
+// titled "Errore <n>".
 std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::string& Filter,
-    const std::string& Title, const std::string& DefaultExtension, QWidget* Owner);
+    const std::string& Title, const std::string& DefaultExtension, void* Owner);
 
 } // namespace fettarola

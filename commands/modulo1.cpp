@@ -1,8 +1,6 @@
-#include "mainwindow/modulo1.h"
+#include "commands/modulo1.h"
 
 #include "host/failures.h"
-
-#include <QCoreApplication>
 
 #include <limits>
 
@@ -10,9 +8,15 @@ namespace fettarola {
 
 namespace {
 
+#ifdef _WIN32
+// A path on Windows runs to 259 UTF-16 units (MAX_PATH less its NUL), each
+// of them at most three bytes in UTF-8, with a NUL behind it.
+constexpr std::size_t FileBufferSize = 3 * 259 + 1;
+#else
 // A path on Linux runs to 4095 bytes and a file name to 255, each with a
 // NUL behind it.
 constexpr std::size_t FileBufferSize = 4097;
+#endif
 constexpr std::size_t FileTitleBufferSize = 257;
 
 std::string TrimBlanks(const std::string& Text)
@@ -38,7 +42,7 @@ std::string ReplaceAll(
 }
 
 std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::string& Filter,
-    const std::string& Title, const std::string& DefaultExtension, QWidget* Owner)
+    const std::string& Title, const std::string& DefaultExtension, void* Owner)
 {
     try {
         return WithMemoryAsFailure([&]() -> std::string {
@@ -48,7 +52,6 @@ std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::stri
             OpenFileName Record;
             Record.StructSize = OpenFileNameSize;
             Record.Owner = Owner;
-            Record.Instance = QCoreApplication::instance();
             Record.Filter = Filter;
             Record.FilterIndex = 1;
             Record.File = std::string(FileBufferSize, '\0');

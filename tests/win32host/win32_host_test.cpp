@@ -1,0 +1,162 @@
+// The Win32 window host where it needs no screen of its own: the open-file
+// record as the wide chooser takes it and the chosen path back, the
+// existence test, and the caption's pacing on a plain window.
+
+#include "host/win32_paths.h"
+#include "tests/support/temp_folder.h"
+#include "win32host/open_file_name.h"
+#include "win32host/win32_host.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace fettarola::testing {
+namespace {
+
+using namespace std::string_literals;
+using win32::WideOpenFileName;
+
+// The record as Modulo1 fills it for the main window's chooser.
+OpenFileName CallersRecord(void* Owner)
+{
+    OpenFileName Record;
+    Record.StructSize = OpenFileNameSize;
+    Record.Owner = Owner;
+    Record.Filter = "File da suddividere *.*\0*.*\0File da ricomporre *.000\0*.000\0"s;
+    Record.FilterIndex = 1;
+    Record.File = std::string(778, '\0');
+    Record.MaxFile = 777;
+    Record.FileTitle = std::string(257, '\0');
+    Record.MaxFileTitle = 256;
+    Record.Title = "Seleziona un file";
+    return Record;
+}
+
+TEST(Win32HostTest, TheRecordReachesTheChooserInUtf16)
+{
+    const HWND Owner = reinterpret_cast<HWND>(std::uintptr_t(0x1234));
+    const OpenFileName Record = CallersRecord(Owner);
+    WideOpenFileName Dialog(Record);
+    const OPENFILENAMEW& Native = Dialog.Native();
+    EXPECT_EQ(Native.lStructSize, DWORD(OPENFILENAME_SIZE_VERSION_400W));
+    EXPECT_EQ(Native.hwndOwner, Owner);
+    EXPECT_EQ(Native.hInstance, ::GetModuleHandleW(nullptr));
+    // The list's entries each end in a NUL, and a second one ends the list.
+    const std::wstring List = L"File da suddividere *.*\0*.*\0File da ricomporre *.000\0*.000\0\0"s;
+    EXPECT_EQ(std::wstring(Native.lpstrFilter, List.size()), List);
+    EXPECT_EQ(Native.nFilterIndex, 1u);
+    EXPECT_EQ(Native.nMaxFile, 777u);
+    EXPECT_EQ(Native.lpstrFile[0], L'\0');
+    EXPECT_EQ(Native.nMaxFileTitle, 256u);
+    EXPECT_EQ(std::wstring(Native.lpstrTitle), L"Seleziona un file");
+    EXPECT_EQ(Native.Flags, 0u);
+    EXPECT_EQ(Native.lpstrInitialDir, nullptr);
+    // An empty default extension goes as an empty string, not as none.
+    ASSERT_NE(Native.lpstrDefExt, nullptr);
+    EXPECT_EQ(Native.lpstrDefExt[0], L'\0');
+    EXPECT_EQ(Native.lpstrCustomFilter, nullptr);
+    EXPECT_EQ(Native.lpfnHook, nullptr);
+
+    OpenFileName Newer = Record;
+    Newer.StructSize = 0;
+    EXPECT_EQ(WideOpenFileName(Newer).Native().lStructSize, DWORD(sizeof(OPENFILENAMEW)));
+}
+
+TEST(Win32HostTest, TheChosenPathComesBackInUtf8WhenItFits)
+{
+    struct Case {
+        const char* What;
+        std::wstring Chosen;
+        std::uint32_t MaxFile;
+        std::optional<std::string> Stored; // nothing: taken as a cancel
+    };
+    const Case Cases[] = {
+        { "accents and Greek", L"C:\\dati\\perch\u00e9 \u03b4.000", 777,
+            "C:\\dati\\perch\xC3\xA9 \xCE\xB4.000" },
+        { "as long as fits, the NUL excluded", L"C:\\" + std::wstring(252, L'a'), 256,
+            "C:\\" + std::string(252, 'a') },
+        { "one byte too many", L"C:\\" + std::wstring(253, L'a'), 256, std::nullopt },
+        // Fits the chooser's 256 units, not 256 bytes of UTF-8.
+        { "letters of two bytes each", L"C:\\" + std::wstring(200, L'\u00e8'), 256, std::nullopt },
+    };
+    for (const Case& Each : Cases) {
+        SCOPED_TRACE(Each.What);
+        OpenFileName Record = CallersRecord(nullptr);
+        Record.File = std::string(Each.MaxFile + 1, '\0');
+        Record.MaxFile = Each.MaxFile;
+        WideOpenFileName Dialog(Record);
+        // As the chooser writes it: the path and a NUL, the bare name in the
+        // title buffer.
+        std::copy(Each.Chosen.begin(), Each.Chosen.end(), Dialog.Native().lpstrFile);
+        Dialog.Native().lpstrFile[Each.Chosen.size()] = L'\0';
+        const std::wstring Name = Each.Chosen.substr(Each.Chosen.rfind(L'\\') + 1);
+        std::copy(Name.begin(), Name.end(), Dialog.Native().lpstrFileTitle);
+        ASSERT_EQ(Dialog.StoreChoice(Record), Each.Stored.has_value());
+        if (!Each.Stored) continue;
+        EXPECT_EQ(Record.File.substr(0, Record.File.find('\0')), *Each.Stored);
+        EXPECT_EQ(Record.File.size(), std::size_t(Each.MaxFile + 1));
+        EXPECT_EQ(Record.FileTitle.substr(0, Record.FileTitle.find('\0')),
+            Utf8FromWide(Name).substr(0, 255));
+    }
+}
+
+TEST(Win32HostTest, OnlyAPlainFileExists)
+{
+    TempFolder Folder;
+    const std::string Plain = Folder.Write("prova.zip", "dati");
+    const std::string Accented = Folder.Write("perch\xC3\xA9.000", "dati");
+    const std::string Hidden = Folder.Write("nascosto.bin", "dati");
+    const std::string System = Folder.Write("sistema.bin", "dati");
+    const std::string ReadOnly = Folder.Write("sola lettura.bin", "dati");
+    ASSERT_TRUE(::SetFileAttributesW(WidePath(Hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(WidePath(System).c_str(), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(::SetFileAttributesW(WidePath(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::pair<std::string, bool> Cases[] = {
+        { Plain, true }, { Accented, true }, { ReadOnly, true }, { Hidden, false },
+        { System, false }, { Folder.path(), false }, { Folder / "manca.zip", false },
+        { Folder / "*.zip", false }, // no wildcards
+        { "", false }, { "\xFF\xFE.zip", false }, // not UTF-8
+    };
+    for (const auto& [Path, Plainly] : Cases) {
+        SCOPED_TRACE(Path);
+        EXPECT_EQ(win32::IsPlainFile(Path), Plainly);
+    }
+    for (const std::string& Path : { Hidden, System, ReadOnly })
+        ::SetFileAttributesW(WidePath(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(Win32HostTest, CaptionsReachTheTitleOncePerFrameAndTheLastOneWhenFlushed)
+{
+    HWND Window = ::CreateWindowExW(0, L"STATIC", L"Fettarola", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (Window == nullptr)
+        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
+                        "(scripts/test-windows.sh sets it) or an X display";
+    auto Title = [Window] {
+        wchar_t Text[64] = {};
+        ::GetWindowTextW(Window, Text, 64);
+        return std::wstring(Text);
+    };
+    // A clock that moves only when told.
+    std::chrono::steady_clock::time_point Time { std::chrono::hours(1) };
+    win32::Win32Host Host([&Time] { return Time; });
+    Host.SetMainWindow(Window);
+    for (int Caption = 0; Caption < 1000; ++Caption)
+        Host.SetCaption("Splitta file : 0 (" + std::to_string(Caption) + " Kb)");
+    EXPECT_EQ(Title(), L"Splitta file : 0 (0 Kb)");
+    Host.SetProgress(1, 2);
+    EXPECT_EQ(Title(), L"Splitta file : 0 (0 Kb)");
+    // A frame later, progress pushes the caption that waited.
+    Time += std::chrono::milliseconds(16);
+    Host.SetProgress(1, 2);
+    EXPECT_EQ(Title(), L"Splitta file : 0 (999 Kb)");
+    Host.SetCaption("Assembla file : 1");
+    EXPECT_EQ(Title(), L"Splitta file : 0 (999 Kb)");
+    Host.FlushCaption(); // as the command does when it returns
+    EXPECT_EQ(Title(), L"Assembla file : 1");
+    ::DestroyWindow(Window);
+}
+
+} // namespace
+} // namespace fettarola::testing

@@ -1,0 +1,220 @@
+// The Win32 main window as its user meets it: what it shows at start, and
+// its buttons and menu entries running the shared procedures over its own
+// controls. The windows go to Wine's null driver (scripts/test-windows.sh);
+// where no window can be made at all, the tests skip.
+
+#include "tests/support/recording_engine.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/scripted_window.h"
+#include "tests/support/temp_folder.h"
+#include "win32host/twips.h"
+#include "win32window/form1.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace fettarola::testing {
+namespace {
+
+using win32::ControlId;
+
+std::wstring TextOf(HWND Window)
+{
+    wchar_t Text[1024] = {};
+    ::GetWindowTextW(Window, Text, 1024);
+    return Text;
+}
+
+std::wstring MenuText(HMENU Menu, int Position)
+{
+    wchar_t Text[64] = {};
+    ::GetMenuStringW(Menu, UINT(Position), Text, 64, MF_BYPOSITION);
+    return Text;
+}
+
+struct Bench {
+    Bench()
+        : Window(Host)
+        , Form(::GetModuleHandleW(nullptr), Host, Window, Engine)
+    {
+        Created = Form.Create();
+    }
+    void Press(ControlId Which)
+    {
+        ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(Which), BN_CLICKED),
+            reinterpret_cast<LPARAM>(::GetDlgItem(Form.Handle(), int(Which))));
+    }
+    void Choose(ControlId Entry)
+    {
+        ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(Entry), 0), 0);
+    }
+
+    TempFolder Folder;
+    ScriptedHost Host;
+    ScriptedWindow Window;
+    RecordingEngine Engine;
+    win32::Form1 Form;
+    bool Created = false;
+};
+
+#define NEEDS_A_WINDOW(B)                                                                          \
+    if (!(B).Created)                                                                              \
+    GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "             \
+                    "(scripts/test-windows.sh sets it) or an X display"
+
+TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
+{
+    Bench B;
+    NEEDS_A_WINDOW(B);
+    HWND Main = B.Form.Handle();
+    EXPECT_EQ(TextOf(Main), L"Fettarola");
+    EXPECT_EQ(TextOf(B.Form.Text1), L"");
+    EXPECT_EQ(TextOf(B.Form.Command1), L"CERCA");
+    EXPECT_EQ(TextOf(B.Form.Command2), L"Suddividi");
+    EXPECT_EQ(TextOf(B.Form.Command3), L"Unisci");
+    EXPECT_EQ(TextOf(B.Form.Frame2), L"Seleziona il file");
+    EXPECT_EQ(TextOf(B.Form.Frame3), L"Seleziona le dimensioni");
+    ASSERT_EQ(::SendMessageW(B.Form.Combo1, CB_GETCOUNT, 0, 0), 19);
+    for (int Entry = 0; Entry < 19; ++Entry) {
+        wchar_t Text[32] = {};
+        ::SendMessageW(B.Form.Combo1, CB_GETLBTEXT, WPARAM(Entry), reinterpret_cast<LPARAM>(Text));
+        EXPECT_EQ(std::wstring(Text), std::to_wstring(100 * (Entry + 1)) + L" Kb");
+        EXPECT_EQ(
+            ::SendMessageW(B.Form.Combo1, CB_GETITEMDATA, WPARAM(Entry), 0), 100 * (Entry + 1));
+    }
+    EXPECT_EQ(::SendMessageW(B.Form.Combo1, CB_GETCURSEL, 0, 0), 18);
+    EXPECT_EQ(TextOf(B.Form.Combo1), L"1900 Kb");
+
+    // Fixed in size, no maximise button; the client area in twips.
+    const LONG_PTR Style = ::GetWindowLongPtrW(Main, GWL_STYLE);
+    EXPECT_EQ(Style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+    EXPECT_NE(Style & WS_MINIMIZEBOX, 0);
+    const int Dpi = win32::ScreenDotsPerInch();
+    RECT Client;
+    ::GetClientRect(Main, &Client);
+    EXPECT_EQ(Client.right, win32::TwipsToPixels(3542, Dpi));
+    EXPECT_EQ(Client.bottom, win32::TwipsToPixels(2058, Dpi));
+    // Text1 stands in Frame2, placed from the frame's corner.
+    RECT Box;
+    ::GetWindowRect(B.Form.Text1, &Box);
+    ::MapWindowPoints(nullptr, Main, reinterpret_cast<POINT*>(&Box), 2);
+    EXPECT_EQ(Box.left, win32::TwipsToPixels(126 + 126, Dpi));
+    EXPECT_EQ(Box.top, win32::TwipsToPixels(252, Dpi));
+    EXPECT_EQ(Box.right - Box.left, win32::TwipsToPixels(2282, Dpi));
+
+    // The menus, in order, with their access keys.
+    HMENU Bar = ::GetMenu(Main);
+    ASSERT_EQ(::GetMenuItemCount(Bar), 2);
+    EXPECT_EQ(MenuText(Bar, 0), L"&File");
+    EXPECT_EQ(MenuText(Bar, 1), L"&?");
+    HMENU File = ::GetSubMenu(Bar, 0);
+    ASSERT_EQ(::GetMenuItemCount(File), 4);
+    EXPECT_EQ(MenuText(File, 0), L"Seleziona File");
+    EXPECT_EQ(MenuText(File, 3), L"Chiudi");
+    EXPECT_EQ(MenuText(::GetSubMenu(Bar, 1), 0), L"&Informazioni su..");
+
+    // Tab walks the controls in their order, round to the name box.
+    HWND At = B.Form.Text1;
+    for (HWND Next :
+        { B.Form.Command1, B.Form.Command2, B.Form.Command3, B.Form.Combo1, B.Form.Text1 }) {
+        HWND Following = ::GetNextDlgTabItem(Main, At, FALSE);
+        EXPECT_TRUE(Following == Next || ::GetParent(Following) == Next);
+        At = Next;
+    }
+}
+
+TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
+{
+    struct Case {
+        const char* What;
+        std::string Box; // $D: the folder
+        int Select; // the list's entry chosen, -1 for none
+        std::wstring Typed; // written into the list's field, when not empty
+        ControlId Which;
+        std::vector<std::string> Calls;
+        std::vector<std::string> Messages;
+        std::string BoxAfter;
+    };
+    const std::string Done = "Operazione completata correttamente. Il file è stato suddiviso";
+    const Case Cases[] = {
+        { "split button, the list untouched, the name trimmed", "  $D/big.bin ", 18, L"",
+            ControlId::Command2, { "SplitFile($D/big.bin, 1900)" }, { Done }, "$D/big.bin" },
+        { "split menu, another entry chosen", "$D/big.bin", 3, L"", ControlId::mnuSuddividi,
+            { "SplitFile($D/big.bin, 400)" }, { Done + "." }, "$D/big.bin" },
+        { "split button, a size typed into the list", "$D/big.bin", 18, L"700 Kb",
+            ControlId::Command2, { "SplitFile($D/big.bin, 700)" }, { Done }, "$D/big.bin" },
+        { "split button, a size the list cannot take", "$D/big.bin", 18, L"grande",
+            ControlId::Command2, {}, { "Scegli" }, "$D/big.bin" },
+        { "join menu, a name not ending in 000", "$D/big.bin", 18, L"", ControlId::mnuUnisci, {},
+            { "Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei "
+              "file." },
+            "$D/big.bin" },
+    };
+    for (const Case& Each : Cases) {
+        SCOPED_TRACE(Each.What);
+        Bench B;
+        NEEDS_A_WINDOW(B);
+        const std::string Big = B.Folder.Write("big.bin", PatternBytes(1945600 + 1000));
+        auto In = [&](std::string Text) {
+            if (const auto At = Text.find("$D"); At != std::string::npos)
+                Text.replace(At, 2, B.Folder.path());
+            return Text;
+        };
+        B.Form.ShowGivenFile(In(Each.Box));
+        ::SendMessageW(B.Form.Combo1, CB_SETCURSEL, WPARAM(Each.Select), 0);
+        if (!Each.Typed.empty()) ::SetWindowTextW(B.Form.Combo1, Each.Typed.c_str());
+        if (Each.Which == ControlId::Command2)
+            B.Press(Each.Which);
+        else
+            B.Choose(Each.Which);
+        std::vector<std::string> Calls;
+        for (const std::string& Call : Each.Calls)
+            Calls.push_back(In(Call));
+        EXPECT_EQ(B.Engine.Calls, Calls);
+        const std::vector<RecordedMessage> Shown = B.Host.Messages();
+        ASSERT_EQ(Shown.size(), Each.Messages.size());
+        for (std::size_t At = 0; At < Shown.size(); ++At)
+            EXPECT_TRUE(Shown[At].Text.starts_with(Each.Messages[At])) << Shown[At].Text;
+        const std::string BoxAfter = In(Each.BoxAfter);
+        EXPECT_EQ(TextOf(B.Form.Text1), std::wstring(BoxAfter.begin(), BoxAfter.end()));
+    }
+}
+
+TEST(Win32Form1Test, ACloseAskedForDuringACommandWaitsForItsEnd)
+{
+    // The close comes while the joiner's question is open.
+    struct ClosingHost : ScriptedHost {
+        HWND Window = nullptr;
+        std::vector<bool> Open;
+        MessageAnswer ShowMessage(
+            const std::string& Text, MessageKind Kind, const std::string& Title) override
+        {
+            if (Kind == MessageKind::ConfirmQuestion) {
+                ::SendMessageW(Window, WM_CLOSE, 0, 0);
+                Open.push_back(::IsWindow(Window) != FALSE);
+            }
+            return ScriptedHost::ShowMessage(Text, Kind, Title);
+        }
+    };
+    TempFolder Folder;
+    ClosingHost Host;
+    ScriptedWindow Window(Host);
+    RecordingEngine Engine;
+    win32::Form1 Form(::GetModuleHandleW(nullptr), Host, Window, Engine);
+    if (!Form.Create())
+        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
+                        "(scripts/test-windows.sh sets it) or an X display";
+    Host.Window = Form.Handle();
+    Host.Answers = { MessageAnswer::No };
+    Form.ShowGivenFile(Folder.Write("x.000", "niente"));
+    ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
+    EXPECT_EQ(Host.Open, std::vector<bool> { true });
+    EXPECT_EQ(Host.Messages().size(), 2u); // the question, then the join's failure
+    EXPECT_FALSE(::IsWindow(Host.Window));
+    // The program would end now: take the quit message the window left.
+    MSG Quit;
+    ::PeekMessageW(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+} // namespace
+} // namespace fettarola::testing

@@ -1,0 +1,300 @@
+// The About box on the system's controls, under Wine: one box at a time,
+// its controls in twips, the keys through the dialog manager as the
+// program's message loop hands them over, the system-information button,
+// and the end of the program with the last window.
+
+#include "host/win32_paths.h"
+#include "resources/resource_ids.h"
+#include "tests/support/scripted_host.h"
+#include "tests/support/scripted_window.h"
+#include "win32about/frm_about.h"
+#include "win32host/twips.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace fettarola::testing {
+namespace {
+
+using win32::AboutControl;
+
+HWND Item(AboutControl Id) { return GetDlgItem(win32::AboutBoxWindow(), int(Id)); }
+
+std::string TextOf(HWND Window)
+{
+    std::wstring Text(std::size_t(GetWindowTextLengthW(Window)) + 1, L'\0');
+    Text.resize(std::size_t(GetWindowTextW(Window, Text.data(), int(Text.size()))));
+    return Utf8FromWide(Text);
+}
+
+// Counts the shown dialog boxes into the int at Count.
+BOOL CALLBACK CountShownBoxes(HWND Each, LPARAM Count)
+{
+    wchar_t Class[16] {};
+    GetClassNameW(Each, Class, 16);
+    if (std::wstring(Class) == L"#32770" && IsWindowVisible(Each)) ++*reinterpret_cast<int*>(Count);
+    return TRUE;
+}
+
+// Runs what is waiting as the program's loop does: the box's keys through
+// the dialog manager. True when WM_QUIT came.
+bool Pump()
+{
+    bool Quit = false;
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+        if (Message.message == WM_QUIT) {
+            Quit = true;
+            continue;
+        }
+        HWND Box = win32::AboutBoxWindow();
+        if (Box != nullptr && IsDialogMessageW(Box, &Message)) continue;
+        TranslateMessage(&Message);
+        DispatchMessageW(&Message);
+    }
+    return Quit;
+}
+
+// A key pressed where the focus is, as the message loop gets it.
+void Press(WPARAM Key)
+{
+    for (const UINT Kind : { WM_KEYDOWN, WM_KEYUP }) {
+        const LPARAM Flags = Kind == WM_KEYUP ? LPARAM(0xC0000001) : LPARAM(1);
+        PostMessageW(GetFocus(), Kind, Key, Flags);
+        Pump();
+    }
+}
+
+class AboutBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Windows need a driver: Wine has none without an X display unless
+        // told to use its null one, as scripts/test-windows.sh does.
+        HWND Probe = CreateWindowExW(
+            0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        if (Probe == nullptr)
+            GTEST_SKIP() << "needs a window driver: an X display, or Wine's null driver "
+                            "(HKCU\\Software\\Wine\\Drivers, Graphics=null)";
+        DestroyWindow(Probe);
+        win32::ShowAboutBox(Host, Window);
+        Pump();
+        Box = win32::AboutBoxWindow();
+        ASSERT_NE(Box, nullptr) << "the About box did not open";
+    }
+    void TearDown() override
+    {
+        if (win32::AboutBoxWindow()) DestroyWindow(win32::AboutBoxWindow());
+        Pump();
+    }
+    ScriptedHost Host;
+    ScriptedWindow Window { Host };
+    HWND Box = nullptr;
+};
+
+TEST_F(AboutBoxTest, OpensOnceOwnerlessWithTheFocusOnSystemInfo)
+{
+    win32::ShowAboutBox(Host, Window);
+    Pump();
+    EXPECT_EQ(win32::AboutBoxWindow(), Box);
+    int Boxes = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountShownBoxes, reinterpret_cast<LPARAM>(&Boxes));
+    EXPECT_EQ(Boxes, 1);
+
+    EXPECT_EQ(TextOf(Box), "Fettarola 2.0");
+    EXPECT_TRUE(IsWindowVisible(Box));
+    // Out of the taskbar through a hidden owner of its own, not as a tool
+    // window: the caption keeps its icon.
+    HWND Owner = GetWindow(Box, GW_OWNER);
+    ASSERT_NE(Owner, nullptr);
+    EXPECT_FALSE(IsWindowVisible(Owner));
+    const auto Style = DWORD(GetWindowLongW(Box, GWL_STYLE));
+    const auto ExStyle = DWORD(GetWindowLongW(Box, GWL_EXSTYLE));
+    EXPECT_EQ(
+        Style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU));
+    EXPECT_EQ(Style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+    EXPECT_EQ(ExStyle & (WS_EX_TOOLWINDOW | WS_EX_APPWINDOW), 0u);
+    EXPECT_NE(SendMessageW(Box, WM_GETICON, ICON_BIG, 0), 0);
+
+    EXPECT_EQ(GetFocus(), Item(AboutControl::cmdSysInfo));
+    EXPECT_EQ(SendMessageW(Box, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+}
+
+TEST_F(AboutBoxTest, ControlsStandInTwipsWithTheirTexts)
+{
+    if (win32::ScreenDotsPerInch() != 96) GTEST_SKIP() << "the screen is not at 96 dpi";
+    RECT Client {};
+    GetClientRect(Box, &Client);
+    EXPECT_EQ(Client.right, 397);
+    EXPECT_EQ(Client.bottom, 281);
+
+    struct Expected {
+        AboutControl Id;
+        RECT Place; // left, top, right, bottom in pixels
+        const char* Text; // nullptr: not looked at
+    };
+    const Expected Controls[] = {
+        { AboutControl::Frame2, { 0, 0, 396, 278 }, "" },
+        { AboutControl::Image1, { 8, 8, 38, 38 }, nullptr },
+        { AboutControl::Label1, { 42, 8, 177, 34 }, "Fettarola 2.0" },
+        { AboutControl::Label2, { 42, 34, 253, 52 }, "Programma freeware realizzato da " },
+        { AboutControl::Label3, { 42, 50, 253, 68 }, "il team Fettarola (info@example.org)" },
+        { AboutControl::Label4, { 42, 67, 253, 85 }, "per il sito Esempio (www.example.org)" },
+        { AboutControl::Frame1, { 260, 17, 370, 68 }, "www.example.org" },
+        { AboutControl::Image2, { 277, 34, 354, 60 }, nullptr },
+        { AboutControl::Text1, { 25, 109, 370, 219 }, nullptr },
+        { AboutControl::cmdOK, { 126, 235, 202, 258 }, "OK" },
+        { AboutControl::cmdSysInfo, { 218, 235, 293, 258 }, "&System Info..." },
+    };
+    for (const Expected& Control : Controls) {
+        SCOPED_TRACE(int(Control.Id));
+        HWND Handle = Item(Control.Id);
+        ASSERT_NE(Handle, nullptr);
+        RECT Place {};
+        GetWindowRect(Handle, &Place);
+        MapWindowPoints(HWND_DESKTOP, Box, reinterpret_cast<POINT*>(&Place), 2);
+        EXPECT_EQ(Place.left, Control.Place.left);
+        EXPECT_EQ(Place.top, Control.Place.top);
+        EXPECT_EQ(Place.right, Control.Place.right);
+        EXPECT_EQ(Place.bottom, Control.Place.bottom);
+        if (Control.Text) {
+            EXPECT_EQ(TextOf(Handle), Control.Text);
+        }
+    }
+
+    // The note: nine lines, as the edit control keeps them.
+    const std::string Note = TextOf(Item(AboutControl::Text1));
+    EXPECT_EQ(Note.rfind("Grazie per aver installato Fettarola 2.0\r\n\r\n", 0), 0u) << Note;
+    std::size_t Lines = 1;
+    for (std::size_t At = Note.find("\r\n"); At != std::string::npos;
+         At = Note.find("\r\n", At + 2))
+        ++Lines;
+    EXPECT_EQ(Lines, 9u);
+
+    LOGFONTW Title {};
+    auto Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::Label1), WM_GETFONT, 0, 0));
+    ASSERT_NE(GetObjectW(Font, sizeof Title, &Title), 0);
+    EXPECT_EQ(Title.lfWeight, FW_BOLD);
+    EXPECT_EQ(Title.lfHeight, -17); // 12.96 points at 96 dpi
+    EXPECT_EQ(std::wstring(Title.lfFaceName), L"MS Sans Serif");
+}
+
+TEST_F(AboutBoxTest, PicturesAndColours)
+{
+    auto Icon
+        = reinterpret_cast<HICON>(SendMessageW(Item(AboutControl::Image1), STM_GETICON, 0, 0));
+    ASSERT_NE(Icon, nullptr) << "no icon: are the resources linked?";
+    ICONINFO Info {};
+    ASSERT_TRUE(GetIconInfo(Icon, &Info));
+    BITMAP Picture {};
+    GetObjectW(Info.hbmColor ? Info.hbmColor : Info.hbmMask, sizeof Picture, &Picture);
+    EXPECT_EQ(Picture.bmWidth, 32);
+    if (Info.hbmColor) DeleteObject(Info.hbmColor);
+    DeleteObject(Info.hbmMask);
+
+    auto Logo = reinterpret_cast<HBITMAP>(
+        SendMessageW(Item(AboutControl::Image2), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(Logo, nullptr);
+    GetObjectW(Logo, sizeof Picture, &Picture);
+    EXPECT_EQ(Picture.bmWidth, 78);
+    EXPECT_EQ(Picture.bmHeight, 24);
+    EXPECT_TRUE(GetWindowLongW(Item(AboutControl::Image2), GWL_STYLE) & WS_BORDER);
+
+    // Frames and labels ask the box for their colours.
+    for (const AboutControl Id : { AboutControl::Frame1, AboutControl::Frame2, AboutControl::Label1,
+             AboutControl::Label4 }) {
+        HDC Paint = GetDC(Item(Id));
+        const LRESULT Brush = SendMessageW(
+            Box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(Paint), LPARAM(Item(Id)));
+        EXPECT_EQ(Brush, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_INACTIVEBORDER)));
+        EXPECT_EQ(GetBkColor(Paint), GetSysColor(COLOR_INACTIVEBORDER));
+        ReleaseDC(Item(Id), Paint);
+    }
+}
+
+struct KeyCase {
+    const char* Name;
+    AboutControl Focused;
+    WPARAM Key;
+    AboutControl FocusAfter; // when the box stays open
+    bool Closes;
+    bool StartsTool;
+};
+
+void PrintTo(const KeyCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class AboutBoxKeys : public AboutBoxTest, public ::testing::WithParamInterface<KeyCase> { };
+
+TEST_P(AboutBoxKeys, GoThroughTheDialogManager)
+{
+    const KeyCase& Case = GetParam();
+    SendMessageW(Box, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(Case.Focused)), TRUE);
+    ASSERT_EQ(GetFocus(), Item(Case.Focused));
+
+    Press(Case.Key);
+
+    EXPECT_EQ(win32::AboutBoxWindow() == nullptr, Case.Closes);
+    EXPECT_FALSE(IsWindow(Box) && Case.Closes);
+    if (!Case.Closes) {
+        EXPECT_EQ(GetFocus(), Item(Case.FocusAfter));
+    }
+    // The tool is launched when the registry names it; otherwise the one
+    // message says it is not available.
+    const std::vector<RecordedMessage> Messages = Host.Messages();
+    EXPECT_EQ(Window.Launched.size() + Messages.size(), Case.StartsTool ? 1u : 0u);
+    for (const RecordedMessage& Message : Messages) {
+        EXPECT_EQ(Message.Text, "Informazioni sul sistema non disponibili");
+        EXPECT_EQ(Message.Kind, MessageKind::PlainMessage);
+        EXPECT_EQ(Message.Title, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AboutBoxKeys,
+    ::testing::Values(KeyCase { "TabFromSystemInfoToOK", AboutControl::cmdSysInfo, VK_TAB,
+                          AboutControl::cmdOK, false, false },
+        KeyCase {
+            "TabFromOKToTheNote", AboutControl::cmdOK, VK_TAB, AboutControl::Text1, false, false },
+        KeyCase { "TabFromTheNoteToSystemInfo", AboutControl::Text1, VK_TAB,
+            AboutControl::cmdSysInfo, false, false },
+        KeyCase { "EnterOnSystemInfoStartsTheTool", AboutControl::cmdSysInfo, VK_RETURN,
+            AboutControl::cmdSysInfo, false, true },
+        KeyCase { "EnterOnOKCloses", AboutControl::cmdOK, VK_RETURN, {}, true, false },
+        KeyCase { "EnterInTheNotePressesOK", AboutControl::Text1, VK_RETURN, {}, true, false },
+        KeyCase { "EscOnSystemInfoCloses", AboutControl::cmdSysInfo, VK_ESCAPE, {}, true, false },
+        KeyCase { "EscInTheNoteCloses", AboutControl::Text1, VK_ESCAPE, {}, true, false }),
+    [](const ::testing::TestParamInfo<KeyCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(AboutBoxTest, OpensAgainFromItsDesignedState)
+{
+    SetWindowTextW(Item(AboutControl::Text1), L"cambiato");
+    SendMessageW(Box, WM_COMMAND, IDOK, 0);
+    Pump();
+    ASSERT_EQ(win32::AboutBoxWindow(), nullptr);
+    win32::ShowAboutBox(Host, Window);
+    Pump();
+    ASSERT_NE(win32::AboutBoxWindow(), nullptr);
+    EXPECT_EQ(TextOf(Item(AboutControl::Text1)).rfind("Grazie", 0), 0u);
+}
+
+TEST_F(AboutBoxTest, TheProgramEndsWhenTheBoxClosesAfterTheMainWindow)
+{
+    win32::MainWindowClosed();
+    EXPECT_FALSE(Pump()) << "the program ended with the About box open";
+    EXPECT_TRUE(IsWindowVisible(Box));
+    SendMessageW(Box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(win32::AboutBoxWindow(), nullptr);
+    EXPECT_TRUE(Pump()) << "no WM_QUIT once the last window closed";
+}
+
+TEST(AboutBoxClosed, TheProgramEndsAtOnceWithTheMainWindow)
+{
+    ASSERT_EQ(win32::AboutBoxWindow(), nullptr);
+    win32::MainWindowClosed();
+    EXPECT_TRUE(Pump());
+}
+
+} // namespace
+} // namespace fettarola::testing

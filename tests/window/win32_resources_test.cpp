@@ -1,0 +1,145 @@
+// The programs as Explorer sees them: each built .exe carries the icon, one
+// 32 × 32 picture in 16 colours, and an Italian version block; the window's
+// also carries the About box's logo.
+
+#include "host/win32_paths.h"
+#include "resources/resource_ids.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace fettarola::testing {
+namespace {
+
+struct Program {
+    const char* Name;
+    const char* Path;
+    const char* OriginalFilename;
+    bool HasLogo;
+};
+
+const Program Programs[] = {
+    { "Cli", FETTAROLA_CLI, "fettarola-cli.exe", false },
+#ifdef FETTAROLA_WINDOW
+    { "Window", FETTAROLA_WINDOW, "fettarola.exe", true },
+#endif
+};
+
+// Names the program in a test's description, not its bytes.
+void PrintTo(const Program& Which, std::ostream* Out) { *Out << Which.Name; }
+
+class ResourcesTest : public ::testing::TestWithParam<Program> {
+protected:
+    void SetUp() override
+    {
+        Module = LoadLibraryExW(WidePath(GetParam().Path).c_str(), nullptr,
+            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(Module, nullptr) << "cannot open " << GetParam().Path;
+    }
+    void TearDown() override
+    {
+        if (Module) FreeLibrary(Module);
+    }
+    HMODULE Module = nullptr;
+};
+
+TEST_P(ResourcesTest, CarriesTheIcon)
+{
+    // The icon group as stored: one entry, 32 × 32, 16 colours at 4 bits.
+    HRSRC Found = FindResourceW(
+        Module, MAKEINTRESOURCEW(IDI_FETTAROLA), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON));
+    ASSERT_NE(Found, nullptr);
+    const auto* Group = static_cast<const BYTE*>(LockResource(LoadResource(Module, Found)));
+    ASSERT_NE(Group, nullptr);
+    ASSERT_GE(SizeofResource(Module, Found), 6u + 14u);
+    WORD Type = 0, Count = 0, BitCount = 0;
+    std::memcpy(&Type, Group + 2, 2);
+    std::memcpy(&Count, Group + 4, 2);
+    std::memcpy(&BitCount, Group + 6 + 6, 2);
+    EXPECT_EQ(Type, 1);
+    EXPECT_EQ(Count, 1);
+    EXPECT_EQ(Group[6], 32); // width
+    EXPECT_EQ(Group[7], 32); // height
+    EXPECT_EQ(Group[8], 16); // colours
+    EXPECT_EQ(BitCount, 4);
+
+    // And as the system loads it.
+    auto Icon = static_cast<HICON>(
+        LoadImageW(Module, MAKEINTRESOURCEW(IDI_FETTAROLA), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    ASSERT_NE(Icon, nullptr);
+    ICONINFO Info {};
+    ASSERT_TRUE(GetIconInfo(Icon, &Info));
+    BITMAP Colours {};
+    ASSERT_NE(Info.hbmColor, nullptr);
+    GetObjectW(Info.hbmColor, sizeof Colours, &Colours);
+    EXPECT_EQ(Colours.bmWidth, 32);
+    EXPECT_EQ(Colours.bmHeight, 32);
+    DeleteObject(Info.hbmColor);
+    DeleteObject(Info.hbmMask);
+    DestroyIcon(Icon);
+}
+
+TEST_P(ResourcesTest, CarriesTheLogoWhenItShowsTheAboutBox)
+{
+    auto Logo = static_cast<HBITMAP>(
+        LoadImageW(Module, MAKEINTRESOURCEW(IDB_EXAMPLE_LOGO), IMAGE_BITMAP, 0, 0, 0));
+    EXPECT_EQ(Logo != nullptr, GetParam().HasLogo);
+    if (!Logo) return;
+    BITMAP Picture {};
+    GetObjectW(Logo, sizeof Picture, &Picture);
+    EXPECT_EQ(Picture.bmWidth, 78);
+    EXPECT_EQ(Picture.bmHeight, 24);
+    DeleteObject(Logo);
+}
+
+TEST_P(ResourcesTest, CarriesAnItalianVersionBlock)
+{
+    const std::wstring Path = WidePath(GetParam().Path);
+    DWORD Ignored = 0;
+    const DWORD Size = GetFileVersionInfoSizeW(Path.c_str(), &Ignored);
+    ASSERT_GT(Size, 0u) << "no version block";
+    std::vector<BYTE> Block(Size);
+    ASSERT_TRUE(GetFileVersionInfoW(Path.c_str(), 0, Size, Block.data()));
+
+    void* Value = nullptr;
+    UINT Length = 0;
+    ASSERT_TRUE(VerQueryValueW(Block.data(), L"\\", &Value, &Length));
+    const auto* Fixed = static_cast<const VS_FIXEDFILEINFO*>(Value);
+    EXPECT_EQ(
+        Fixed->dwFileVersionMS, DWORD(MAKELONG(FETTAROLA_VERSION_MINOR, FETTAROLA_VERSION_MAJOR)));
+    EXPECT_EQ(Fixed->dwFileType, DWORD(VFT_APP));
+
+    ASSERT_TRUE(VerQueryValueW(Block.data(), L"\\VarFileInfo\\Translation", &Value, &Length));
+    ASSERT_EQ(Length, 4u);
+    EXPECT_EQ(static_cast<const WORD*>(Value)[0], 0x0410); // Italian
+    EXPECT_EQ(static_cast<const WORD*>(Value)[1], 1252);
+
+    const std::pair<const wchar_t*, std::string> Strings[] = {
+        { L"CompanyName", "gli sviluppatori di Fettarola" },
+        { L"LegalCopyright", "Copyright (C) gli sviluppatori di Fettarola" },
+        { L"ProductName", "Fettarola" },
+        { L"FileVersion", FETTAROLA_VERSION },
+        { L"ProductVersion", FETTAROLA_VERSION },
+        { L"OriginalFilename", GetParam().OriginalFilename },
+    };
+    for (const auto& [Name, Expected] : Strings) {
+        const std::wstring Query = std::wstring(L"\\StringFileInfo\\041004E4\\") + Name;
+        ASSERT_TRUE(VerQueryValueW(Block.data(), Query.c_str(), &Value, &Length))
+            << Utf8FromWide(Name);
+        EXPECT_EQ(Utf8FromWide(static_cast<const wchar_t*>(Value)), Expected);
+    }
+    ASSERT_TRUE(VerQueryValueW(
+        Block.data(), L"\\StringFileInfo\\041004E4\\FileDescription", &Value, &Length));
+    EXPECT_NE(
+        Utf8FromWide(static_cast<const wchar_t*>(Value)).find("Fettarola"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ResourcesTest, ::testing::ValuesIn(Programs),
+    [](const ::testing::TestParamInfo<Program>& Info) { return std::string(Info.param.Name); });
+
+} // namespace
+} // namespace fettarola::testing

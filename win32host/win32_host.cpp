@@ -1,0 +1,121 @@
+#include "win32host/win32_host.h"
+
+#include "host/failures.h"
+#include "host/launch.h"
+#include "host/system_files.h"
+#include "host/win32_paths.h"
+#include "win32host/open_file_name.h"
+
+#include <commdlg.h>
+
+namespace fettarola::win32 {
+
+bool IsPlainFile(const std::string& Path)
+{
+    std::wstring Wide;
+    try {
+        Wide = WidePath(Path);
+    } catch (const HostFailure&) {
+        return false;
+    }
+    if (Wide.empty()) return false;
+    DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A link: what it leads to counts.
+        HANDLE File
+            = ::CreateFileW(Wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (File == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION Information {};
+        const BOOL Known = ::GetFileInformationByHandle(File, &Information);
+        ::CloseHandle(File);
+        if (!Known) return false;
+        Attributes = Information.dwFileAttributes | (Attributes & ~FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+    constexpr DWORD NotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN
+        | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    return (Attributes & NotPlain) == 0;
+}
+
+void PaintWaitingWindows()
+{
+    // A window that leaves its area invalid would be painted for ever: a
+    // few rounds are all any screen needs.
+    MSG Message;
+    for (int Round = 0; Round < 64; ++Round) {
+        if (!::PeekMessageW(&Message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) break;
+        ::DispatchMessageW(&Message);
+    }
+}
+
+Win32Host::Win32Host(CaptionPacing::Clock Now)
+    : m_Pacing(std::move(Now))
+    , m_Files(MakeSystemFiles())
+{
+}
+
+MessageAnswer Win32Host::ShowMessage(
+    const std::string& Text, MessageKind Kind, const std::string& Title)
+{
+    FlushCaption();
+    // Over the window the user is working in: the About box outlives the
+    // main window and has messages of its own.
+    HWND Owner = ::GetActiveWindow();
+    if (Owner == nullptr && ::IsWindow(m_MainWindow)) Owner = m_MainWindow;
+    const std::wstring WideText = WideFromUtf8(Text);
+    const std::wstring WideTitle
+        = WideFromUtf8(Title.empty() ? std::string(ApplicationTitle) : Title);
+    const int Answer = ::MessageBoxW(Owner, WideText.c_str(), WideTitle.c_str(), UINT(Kind));
+    if (Kind != MessageKind::ConfirmQuestion) return MessageAnswer::Ok;
+    // A box that could not open answers No: nothing is done unasked.
+    return Answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void Win32Host::SetCaption(const std::string& Text)
+{
+    if (m_Pacing.Set(Text)) PushCaption();
+}
+
+void Win32Host::SetProgress(std::int64_t, std::int64_t)
+{
+    switch (m_Pacing.Progress()) {
+    case CaptionPacing::Turn::None:
+        break;
+    case CaptionPacing::Turn::Push:
+        PushCaption();
+        break;
+    case CaptionPacing::Turn::Redraw:
+        PaintWaitingWindows();
+        break;
+    }
+}
+
+void Win32Host::FlushCaption()
+{
+    if (m_Pacing.Waiting()) PushCaption();
+}
+
+void Win32Host::PushCaption()
+{
+    const std::string& Caption = m_Pacing.Take();
+    if (!::IsWindow(m_MainWindow)) return;
+    // The command does not return to the message loop until it ends: the
+    // title bar is drawn as the text is set, the client area and whatever
+    // else waits to be painted now, and no input is taken meanwhile.
+    ::SetWindowTextW(m_MainWindow, WideFromUtf8(Caption).c_str());
+    ::RedrawWindow(m_MainWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PaintWaitingWindows();
+}
+
+bool Win32Host::GetOpenFileName(OpenFileName& Record)
+{
+    FlushCaption();
+    WideOpenFileName Dialog(Record);
+    if (!::GetOpenFileNameW(&Dialog.Native())) return false;
+    return Dialog.StoreChoice(Record);
+}
+
+void Win32Host::Launch(const std::string& CommandLine) { LaunchDetached(CommandLine); }
+
+} // namespace fettarola::win32

@@ -1,0 +1,108 @@
+#pragma once
+
+// The main window on the system's own controls: the file-name box, the
+// browse, split and join buttons, the piece-size list and the File and ?
+// menus. The commands are the shared procedures'; the window lends them its
+// controls.
+
+#include "commands/form_procedures.h"
+#include "commands/piece_engine.h"
+#include "host/host_services.h"
+#include "host/window_services.h"
+
+#include <string>
+#include <windows.h>
+
+namespace fettarola::win32 {
+
+// The controls' and menu entries' identifiers.
+enum class ControlId : int {
+    Frame2 = 100,
+    Text1,
+    Command1,
+    Command2,
+    Command3,
+    Frame3,
+    Combo1,
+    mnuSeleziona = 200,
+    mnuSuddividi,
+    mnuUnisci,
+    mnuChiudi,
+    mnuAbout,
+};
+
+class Form1 : private FormControls {
+public:
+    // Host shows the messages and owns the caption, Window the chooser, the
+    // existence test and the launch; all must outlive the window.
+    Form1(HINSTANCE Instance, HostServices& Host, WindowServices& Window, PieceEngine& Engine);
+    ~Form1() override;
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Creates the window and its controls and runs Form_Load; false when the
+    // system refuses the window.
+    bool Create();
+    // Shows the window centred on the screen by its frame, the focus in the
+    // name box.
+    void ShowCentred(int Show);
+    // Puts a file the program was given in the name box; nothing else runs.
+    void ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
+    HWND Handle() const { return m_Window; }
+
+    bool CheckForFile() { return m_Procedures.CheckForFile(); }
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Form_Load();
+    void mnuAbout_Click();
+    void mnuChiudi_Click();
+    void mnuSeleziona_Click();
+    void mnuSuddividi_Click();
+    void mnuUnisci_Click();
+
+    HWND Frame2 = nullptr;
+    HWND Text1 = nullptr;
+    HWND Command1 = nullptr;
+    HWND Command2 = nullptr;
+    HWND Command3 = nullptr;
+    HWND Frame3 = nullptr;
+    HWND Combo1 = nullptr;
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND Window, UINT Message, WPARAM W, LPARAM L);
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
+    void CreateControls();
+    void CreateMenus();
+    void AddTooltip(HWND Control, const wchar_t* Text);
+    HWND CreateControl(const wchar_t* Class, const wchar_t* Text, DWORD Style, ControlId Id,
+        int Left, int Top, int Width, int Height, DWORD ExtendedStyle = 0);
+    void OnCommand(int Id, int Notification);
+    // Runs a command to its end; a close asked for meanwhile waits for it.
+    template <typename Command> void RunCommand(Command&& Body);
+
+    // What the procedures read and write.
+    std::string BoxText() const override;
+    void SetBoxText(const std::string& Text) override;
+    int SelectedSize() const override;
+    std::string SizeItemText(int Index) const override;
+    std::int32_t SizeItemData(int Index) const override;
+    std::string SizeFieldText() const override;
+    void* OwnerWindow() const override { return m_Window; }
+
+    HINSTANCE m_Instance;
+    HostServices& m_Host;
+    WindowServices& m_WindowServices;
+    FormProcedures m_Procedures;
+    HWND m_Window = nullptr;
+    HWND m_Tooltips = nullptr;
+    HWND m_Focus = nullptr; // the control that had the focus when the window lost it
+    int m_DotsPerInch = 96;
+};
+
+// Runs the message loop until the program's windows are all closed; the
+// main window and the About box get their keys (Tab, Enter, Esc, access
+// keys) through IsDialogMessage. Returns the exit code.
+int RunMessageLoop(Form1& Window);
+
+} // namespace fettarola::win32
