@@ -174,12 +174,23 @@ TEST_F(AboutBoxTest, ControlsStandInTwipsWithTheirTexts)
         ++Lines;
     EXPECT_EQ(Lines, 9u);
 
+    // A credit too wide for its place is cut, never wrapped over the next.
+    for (const AboutControl Id :
+        { AboutControl::Label2, AboutControl::Label3, AboutControl::Label4 })
+        EXPECT_EQ(GetWindowLongW(Item(Id), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+
     LOGFONTW Title {};
     auto Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::Label1), WM_GETFONT, 0, 0));
     ASSERT_NE(GetObjectW(Font, sizeof Title, &Title), 0);
     EXPECT_EQ(Title.lfWeight, FW_BOLD);
     EXPECT_EQ(Title.lfHeight, -17); // 12.96 points at 96 dpi
     EXPECT_EQ(std::wstring(Title.lfFaceName), L"MS Sans Serif");
+    // The other controls: the classic 8-point face the twips were laid out for.
+    LOGFONTW Face {};
+    Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::cmdSysInfo), WM_GETFONT, 0, 0));
+    ASSERT_NE(GetObjectW(Font, sizeof Face, &Face), 0);
+    EXPECT_EQ(Face.lfHeight, -11);
+    EXPECT_EQ(std::wstring(Face.lfFaceName), L"MS Sans Serif");
 }
 
 TEST_F(AboutBoxTest, PicturesAndColours)
