@@ -43,7 +43,9 @@ struct ControlDesign {
     TwipsRect Place;
 };
 
-constexpr DWORD Label = SS_LEFT | SS_NOPREFIX;
+// A label is one line: a credit wider than its place is cut at the right,
+// never wrapped into the label below.
+constexpr DWORD Label = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 constexpr DWORD Picture = SS_CENTERIMAGE;
 
 // In the order the dialog manager walks them: the controls that take the
@@ -78,6 +80,7 @@ struct AboutBox {
     ~AboutBox()
     {
         if (TitleFont) DeleteObject(TitleFont);
+        if (ControlFont) DeleteObject(ControlFont);
         if (Logo) DeleteObject(Logo);
         if (Icon) DestroyIcon(Icon);
         if (SmallIcon) DestroyIcon(SmallIcon);
@@ -89,6 +92,7 @@ struct AboutBox {
     WindowServices& Window;
     HWND Dialog = nullptr;
     HFONT TitleFont = nullptr;
+    HFONT ControlFont = nullptr;
     HICON Icon = nullptr;
     HICON SmallIcon = nullptr;
     HBITMAP Logo = nullptr;
@@ -120,10 +124,11 @@ HWND HiddenOwner()
     return Owner;
 }
 
-HFONT MakeTitleFont(int Dpi)
+// The box's face at Points, bold or not.
+HFONT MakeFont(double Points, int Weight, int Dpi)
 {
-    const int Height = -static_cast<int>(std::lround(about_texts::TitlePoints * Dpi / 72.0));
-    return CreateFontW(Height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    const int Height = -static_cast<int>(std::lround(Points * Dpi / 72.0));
+    return CreateFontW(Height, 0, 0, 0, Weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
         WideFromUtf8(about_texts::TitleFace).c_str());
 }
@@ -159,8 +164,12 @@ void CreateControls(AboutBox& Box)
 {
     const HINSTANCE Instance = GetModuleHandleW(nullptr);
     const int Dpi = ScreenDotsPerInch();
-    const auto Font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
-    Box.TitleFont = MakeTitleFont(Dpi);
+    // The box is laid out in twips for the classic 8-point face: in a wider
+    // default face "&System Info..." would not fit its button.
+    Box.ControlFont = MakeFont(8, FW_NORMAL, Dpi);
+    Box.TitleFont = MakeFont(about_texts::TitlePoints, FW_BOLD, Dpi);
+    const auto Font = reinterpret_cast<WPARAM>(
+        Box.ControlFont ? Box.ControlFont : GetStockObject(DEFAULT_GUI_FONT));
     for (const ControlDesign& Control : Design) {
         const RECT Place = PixelRect(Control.Place, Dpi);
         const std::wstring Text

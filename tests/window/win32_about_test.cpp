@@ -10,6 +10,7 @@
 #include "win32about/frm_about.h"
 #include "win32host/twips.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -97,9 +98,17 @@ protected:
 
 TEST_F(AboutBoxTest, OpensOnceOwnerlessWithTheFocusOnSystemInfo)
 {
+    // Opened again while another window is in front: the same box comes
+    // to the front.
+    HWND Other = CreateWindowExW(0, L"STATIC", L"altra", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+        nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(Other);
+    ASSERT_EQ(GetActiveWindow(), Other);
     win32::ShowAboutBox(Host, Window);
     Pump();
     EXPECT_EQ(win32::AboutBoxWindow(), Box);
+    EXPECT_EQ(GetActiveWindow(), Box);
+    DestroyWindow(Other);
     int Boxes = 0;
     EnumThreadWindows(GetCurrentThreadId(), CountShownBoxes, reinterpret_cast<LPARAM>(&Boxes));
     EXPECT_EQ(Boxes, 1);
@@ -174,12 +183,23 @@ TEST_F(AboutBoxTest, ControlsStandInTwipsWithTheirTexts)
         ++Lines;
     EXPECT_EQ(Lines, 9u);
 
+    // A credit too wide for its place is cut, never wrapped over the next.
+    for (const AboutControl Id :
+        { AboutControl::Label2, AboutControl::Label3, AboutControl::Label4 })
+        EXPECT_EQ(GetWindowLongW(Item(Id), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+
     LOGFONTW Title {};
     auto Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::Label1), WM_GETFONT, 0, 0));
     ASSERT_NE(GetObjectW(Font, sizeof Title, &Title), 0);
     EXPECT_EQ(Title.lfWeight, FW_BOLD);
     EXPECT_EQ(Title.lfHeight, -17); // 12.96 points at 96 dpi
     EXPECT_EQ(std::wstring(Title.lfFaceName), L"MS Sans Serif");
+    // The other controls: the classic 8-point face the twips were laid out for.
+    LOGFONTW Face {};
+    Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::cmdSysInfo), WM_GETFONT, 0, 0));
+    ASSERT_NE(GetObjectW(Font, sizeof Face, &Face), 0);
+    EXPECT_EQ(Face.lfHeight, -11);
+    EXPECT_EQ(std::wstring(Face.lfFaceName), L"MS Sans Serif");
 }
 
 TEST_F(AboutBoxTest, PicturesAndColours)
@@ -213,6 +233,41 @@ TEST_F(AboutBoxTest, PicturesAndColours)
         EXPECT_EQ(GetBkColor(Paint), GetSysColor(COLOR_INACTIVEBORDER));
         ReleaseDC(Item(Id), Paint);
     }
+}
+
+// The window a tooltip control that Owner owns, or nullptr.
+struct TipSearch {
+    HWND Owner;
+    HWND Found;
+};
+BOOL CALLBACK FindTip(HWND Each, LPARAM Search)
+{
+    auto& Wanted = *reinterpret_cast<TipSearch*>(Search);
+    wchar_t Class[32] {};
+    GetClassNameW(Each, Class, 32);
+    if (std::wstring(Class) == TOOLTIPS_CLASSW && GetWindow(Each, GW_OWNER) == Wanted.Owner)
+        Wanted.Found = Each;
+    return Wanted.Found == nullptr;
+}
+
+TEST_F(AboutBoxTest, TheSiteFrameHasItsTip)
+{
+    TipSearch Search { Box, nullptr };
+    EnumThreadWindows(GetCurrentThreadId(), FindTip, reinterpret_cast<LPARAM>(&Search));
+    ASSERT_NE(Search.Found, nullptr) << "no tooltip";
+    ASSERT_EQ(SendMessageW(Search.Found, TTM_GETTOOLCOUNT, 0, 0), 1);
+    wchar_t Text[80] {};
+    TOOLINFOW Tool {};
+    Tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    Tool.lpszText = Text;
+    ASSERT_TRUE(SendMessageW(Search.Found, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&Tool)));
+    EXPECT_EQ(Utf8FromWide(Text), "Esempio - il sito degli esempi");
+    // Over the frame, which lets the mouse through to the box.
+    RECT Frame {};
+    GetWindowRect(Item(AboutControl::Frame1), &Frame);
+    MapWindowPoints(HWND_DESKTOP, Box, reinterpret_cast<POINT*>(&Frame), 2);
+    EXPECT_EQ(Tool.hwnd, Box);
+    EXPECT_TRUE(EqualRect(&Tool.rect, &Frame));
 }
 
 struct KeyCase {
