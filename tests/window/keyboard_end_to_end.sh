@@ -23,71 +23,11 @@ for tool in Xvfb xdotool; do
   fi
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "Windows shown:" >&2
-  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    echo "  $id $(xdotool getwindowname "$id" 2>/dev/null)" >&2
-  done
-  echo "Focus: $(xdotool getwindowfocus 2>/dev/null)" >&2
-  cat "$work/fettarola.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-# A display of our own, on the first free number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=SCRIPTDIR/x_session.sh
+. "$(dirname "$0")/x_session.sh"
+x_session
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-
-# The id of the shown window whose title matches $1, waiting up to 30 s.
-window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return
-    fi
-    sleep 0.1
-  done
-  fail "no window titled '$1'"
-}
-
-# Waits until window $1 has the keyboard focus: keys typed earlier would go
-# to whatever window had it.
-focused() {
-  for _ in $(seq 300); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return
-    sleep 0.1
-  done
-  fail "window $1 never got the focus"
-}
-
-keys() { xdotool key --delay 40 "$@"; }
-typed() { xdotool type --delay 10 "$1"; }
-
-# Answers the next box titled $1 with the keys that follow.
-answer() {
-  local box
-  box=$(window "$1")
-  focused "$box"
-  shift
-  keys "$@"
-}
+fail_log=(cat "$work/fettarola.log")
 
 # Back to the main window, as the user's click on it.
 back_to() {
@@ -111,14 +51,8 @@ run() {
 # Waits up to 60 s for the fettarola of status file $1 to end, and prints
 # its exit status.
 ended() {
-  for _ in $(seq 600); do
-    if [ -s "$work/$1" ]; then
-      cat "$work/$1"
-      return
-    fi
-    sleep 0.1
-  done
-  fail "fettarola still runs"
+  appears "$work/$1"
+  cat "$work/$1"
 }
 
 size() { stat -c %s "$1"; }

@@ -12,7 +12,8 @@
 #   win32_keyboard_smoke.sh FETTAROLA_EXE WINE_PREFIX
 set -euo pipefail
 fettarola=$(realpath "$1")
-export WINEPREFIX=$(realpath -m "$2") # Wine takes only absolute paths
+WINEPREFIX=$(realpath -m "$2") # Wine takes only absolute paths
+export WINEPREFIX
 
 wine=""
 for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
@@ -32,88 +33,21 @@ for tool in Xvfb xdotool wineserver; do
   fi
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "Windows shown:" >&2
-  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    echo "  $id $(xdotool getwindowname "$id" 2>/dev/null)" >&2
-  done
-  echo "Focus: $(xdotool getwindowfocus 2>/dev/null)" >&2
-  tail -n 20 "$work/wine.log" >&2 2>/dev/null || true
-  exit 1
-}
-
-# A display of our own, on the first free number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=SCRIPTDIR/x_session.sh
+. "$(dirname "$0")/x_session.sh"
+x_session
+trap 'wineserver -k 2>/dev/null || true; x_cleanup' EXIT
 export WINEDEBUG=-all LC_ALL=C.UTF-8
+fail_log=(tail -n 20 "$work/wine.log")
+# Wine is slower than Qt to show a window and to take keys, and no window
+# manager gives its windows the focus.
+window_wait=60 key_delay=60 type_delay=20 give_focus=1
 
 # One server for the prefix, made first if new. Wine's own processes write
 # only to the log: a pipe they held open would keep CTest waiting.
 mkdir -p "$WINEPREFIX"
 wineserver -p
 "$wine" wineboot --init >>"$work/wine.log" 2>&1 </dev/null || fail "wineboot failed"
-
-# The id of the shown window whose title matches $1, waiting up to 60 s.
-window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return
-    fi
-    sleep 0.1
-  done
-  fail "no window titled '$1'"
-}
-
-# Gives window $1 the keyboard focus, as the user's click would, and waits
-# until it has it: keys typed earlier would go elsewhere.
-focus() {
-  for _ in $(seq 300); do
-    xdotool windowfocus "$1" 2>/dev/null || true
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return
-    sleep 0.1
-  done
-  fail "window $1 never got the focus"
-}
-
-keys() { xdotool key --delay 60 "$@"; }
-typed() { xdotool type --delay 20 "$1"; }
-
-# Answers the next box titled $1 with the keys that follow.
-answer() {
-  local box
-  box=$(window "$1")
-  focus "$box"
-  shift
-  keys "$@"
-}
-
-# Waits up to 60 s for file $1 to exist.
-appears() {
-  for _ in $(seq 600); do
-    [ -e "$1" ] && return
-    sleep 0.1
-  done
-  fail "$1 never appeared"
-}
 
 size() { stat -c %s "$1"; }
 # The path as Wine shows Linux files: on drive Z:, with backslashes.
@@ -125,7 +59,7 @@ pids+=($!)
 main=$(window '^Fettarola$')
 
 # Split: the caret starts in the name box; "CERCA", then "Suddividi".
-focus "$main"
+focused "$main"
 typed "$(windows_path "$work/dati.bin")"
 keys Tab Tab Return
 answer '^Fettarola 2\.0$' Return
@@ -138,7 +72,7 @@ mv "$work/dati.bin" "$work/dati.orig"
 # Join: back from "Suddividi" to the name box, whose text the dialog
 # manager selects, then "CERCA", "Suddividi", "Unisci". The question's
 # default is No: Yes is the button before it.
-focus "$main"
+focused "$main"
 keys shift+Tab shift+Tab
 typed "$(windows_path "$work/dati.000")"
 keys Tab Tab Tab Return
