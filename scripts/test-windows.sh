@@ -25,7 +25,11 @@ export WINEDEBUG=-all
 # The prefix is made, and one server started for the whole run, before the
 # tests run in parallel: several first starts at once break their
 # connections.
+# A server that an earlier run, cut short, left serving the prefix is
+# stopped first: a second one would not start.
 mkdir -p "$WINEPREFIX"
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 wineserver -p
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 # Windows the tests open go to Wine's null driver: no X display is needed,
