@@ -1,7 +1,8 @@
 // The lookup against the machine's own registry, under Wine: values are
 // written by the tests through the system's calls, so that each type, each
 // length and a missing terminating zero can be stored exactly, and removed
-// afterwards. GetKeyValue reads keys of each test's own under
+// afterwards; one test stores its values with the system's own registry
+// tool, as an administrator would. GetKeyValue reads keys of each test's own under
 // HKEY_CURRENT_USER; StartSysInfo's fixed places under HKEY_LOCAL_MACHINE
 // are written by one test alone, so that tests run side by side never meet
 // there, and are put back as they were found.
@@ -193,6 +194,51 @@ TEST(Win32GetKeyValueTest, AValueOfNoBytesIsAnErrorAndTheKeyIsClosed)
     std::string Value;
     EXPECT_THROW(GetKeyValue(Registry, HKEY_CURRENT_USER, Key.Name(), "PATH", Value), HostFailure);
     EXPECT_EQ(Registry.OpenKeys(), 0u);
+}
+
+// Runs the system's own registry tool with Arguments and waits for it;
+// its exit status, or -1 when it cannot be started.
+int RunRegTool(const std::wstring& Arguments)
+{
+    std::wstring Line = L"reg.exe " + Arguments;
+    STARTUPINFOW Startup {};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Process {};
+    if (!::CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+            nullptr, &Startup, &Process))
+        return -1;
+    ::WaitForSingleObject(Process.hProcess, 60000);
+    DWORD Status = DWORD(-1);
+    ::GetExitCodeProcess(Process.hProcess, &Status);
+    ::CloseHandle(Process.hThread);
+    ::CloseHandle(Process.hProcess);
+    return int(Status);
+}
+
+// Values as an administrator stores them with the system's own tool
+// ("reg add", under Wine "wine reg add"), read back as the lookup reads
+// the tool's places; "reg delete" removes them again.
+TEST(Win32GetKeyValueTest, ReadsWhatRegAddStores)
+{
+    OwnKey Key;
+    const std::wstring Where = L"\"HKCU\\" + Key.Path + L"\"";
+    ASSERT_EQ(RunRegTool(L"add " + Where
+                  + L" /v PATH /t REG_SZ /d \"\\\"C:\\Programmi\\Città\\tool.exe\\\" /a\" /f"),
+        0);
+    ASSERT_EQ(RunRegTool(L"add " + Where + L" /v MSINFO /t REG_DWORD /d 258 /f"), 0);
+    registry::Registry Registry;
+    std::string Value;
+    EXPECT_TRUE(GetKeyValue(Registry, HKEY_CURRENT_USER, Key.Name(), "PATH", Value));
+    EXPECT_EQ(Value, "\"C:\\Programmi\\Citt\xC3\xA0\\tool.exe\" /a");
+    Value.clear();
+    EXPECT_TRUE(GetKeyValue(Registry, HKEY_CURRENT_USER, Key.Name(), "MSINFO", Value));
+    EXPECT_EQ(Value, "&h000102");
+    EXPECT_EQ(Registry.OpenKeys(), 0u);
+
+    ASSERT_EQ(RunRegTool(L"delete " + Where + L" /f"), 0);
+    Value = "prima";
+    EXPECT_FALSE(GetKeyValue(Registry, HKEY_CURRENT_USER, Key.Name(), "PATH", Value));
+    EXPECT_EQ(Value, "");
 }
 
 // One of StartSysInfo's two places as it was before the test, put back at
