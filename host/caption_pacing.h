@@ -6,7 +6,7 @@
 // system a round trip, so a caption waits until a frame has passed since the
 // last one. Between captions a long copy still gives the window a turn to
 // redraw, and a caption that waited goes up then. Both windows' hosts pace
-// their captions so; the host draws.
+// their captions so; each host draws.
 
 #include <chrono>
 #include <functional>
@@ -18,54 +18,62 @@ namespace fettarola {
 class CaptionPacing {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // Puts a caption on the screen.
+    using Draw = std::function<void(const std::string&)>;
+    // Lets the window repaint what it must, and take no input.
+    using Redraw = std::function<void()>;
     // One screen frame.
     static constexpr auto Interval = std::chrono::milliseconds(16);
 
-    explicit CaptionPacing(Clock Now)
+    CaptionPacing(Clock Now, Draw DrawCaption, Redraw RedrawWindow)
         : m_Now(std::move(Now))
+        , m_Draw(std::move(DrawCaption))
+        , m_Redraw(std::move(RedrawWindow))
     {
     }
 
-    // Text is the caption now: true when it is to reach the screen at once
-    // (Take it then), false when it waits.
-    bool Set(const std::string& Text)
+    // Text is the caption now: drawn at once when a frame has passed since
+    // the last one, else it waits.
+    void Set(const std::string& Text)
     {
         m_Pending = Text;
         m_Waiting = true;
-        return Due();
+        if (Due()) Push();
     }
 
-    enum class Turn {
-        None, // too soon: nothing to do
-        Push, // a caption waited: Take it and push it
-        Redraw, // no caption waits: let the window redraw what it must
-    };
-    // Progress between captions: what the host does now. A Redraw counts as
-    // a push for the pacing.
-    Turn Progress()
+    // Progress between captions: once a frame has passed, a caption that
+    // waited is drawn, or else the window gets its turn to redraw (which
+    // counts as a caption for the pacing).
+    void Progress()
     {
-        if (!Due()) return Turn::None;
-        if (m_Waiting) return Turn::Push;
+        if (!Due()) return;
+        if (m_Waiting) {
+            Push();
+            return;
+        }
         m_Last = m_Now();
-        return Turn::Redraw;
+        m_Redraw();
     }
 
-    // True while a caption waits; the host pushes it before a box opens and
-    // when the command ends.
-    bool Waiting() const { return m_Waiting; }
-
-    // The caption to push now; it no longer waits.
-    const std::string& Take()
+    // Draws a caption that still waits: before a box opens and when the
+    // command ends.
+    void Flush()
     {
-        m_Waiting = false;
-        m_Last = m_Now();
-        return m_Pending;
+        if (m_Waiting) Push();
     }
 
 private:
     bool Due() const { return m_Now() - m_Last >= Interval; }
+    void Push()
+    {
+        m_Waiting = false;
+        m_Last = m_Now();
+        m_Draw(m_Pending);
+    }
 
     Clock m_Now;
+    Draw m_Draw;
+    Redraw m_Redraw;
     std::string m_Pending;
     bool m_Waiting = false;
     std::chrono::steady_clock::time_point m_Last {};

@@ -69,7 +69,9 @@ int TitleBarWidth(const QString& Title, const QFont& Font)
 }
 
 QtHost::QtHost(Clock Now, FileServices* Files)
-    : m_Pacing(std::move(Now))
+    : m_Pacing(
+        std::move(Now), [this](const std::string& Caption) { DrawCaption(Caption); },
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })
     , m_Files(Files != nullptr ? Files : &m_PosixFileServices)
 {
 }
@@ -128,33 +130,14 @@ MessageAnswer QtHost::ShowMessage(
     return Answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-void QtHost::SetCaption(const std::string& Text)
-{
-    if (m_Pacing.Set(Text)) PushCaption();
-}
+void QtHost::SetCaption(const std::string& Text) { m_Pacing.Set(Text); }
 
-void QtHost::SetProgress(std::int64_t, std::int64_t)
-{
-    switch (m_Pacing.Progress()) {
-    case CaptionPacing::Turn::None:
-        break;
-    case CaptionPacing::Turn::Push:
-        PushCaption();
-        break;
-    case CaptionPacing::Turn::Redraw:
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        break;
-    }
-}
+void QtHost::SetProgress(std::int64_t, std::int64_t) { m_Pacing.Progress(); }
 
-void QtHost::FlushCaption()
-{
-    if (m_Pacing.Waiting()) PushCaption();
-}
+void QtHost::FlushCaption() { m_Pacing.Flush(); }
 
-void QtHost::PushCaption()
+void QtHost::DrawCaption(const std::string& Caption)
 {
-    const std::string& Caption = m_Pacing.Take();
     ++m_Pushes;
     if (m_MainWindow == nullptr) return;
     m_MainWindow->setWindowTitle(FromBytes(Caption));

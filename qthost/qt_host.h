@@ -70,7 +70,7 @@ protected:
     virtual int RunBox(QMessageBox& Box);
 
 private:
-    void PushCaption();
+    void DrawCaption(const std::string& Caption);
 
     QWidget* m_MainWindow = nullptr;
     CaptionPacing m_Pacing;

@@ -50,7 +50,9 @@ void PaintWaitingWindows()
 }
 
 Win32Host::Win32Host(CaptionPacing::Clock Now)
-    : m_Pacing(std::move(Now))
+    : m_Pacing(
+        std::move(Now), [this](const std::string& Caption) { DrawCaption(Caption); },
+        [] { PaintWaitingWindows(); })
     , m_Files(MakeSystemFiles())
 {
 }
@@ -72,33 +74,14 @@ MessageAnswer Win32Host::ShowMessage(
     return Answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-void Win32Host::SetCaption(const std::string& Text)
-{
-    if (m_Pacing.Set(Text)) PushCaption();
-}
+void Win32Host::SetCaption(const std::string& Text) { m_Pacing.Set(Text); }
 
-void Win32Host::SetProgress(std::int64_t, std::int64_t)
-{
-    switch (m_Pacing.Progress()) {
-    case CaptionPacing::Turn::None:
-        break;
-    case CaptionPacing::Turn::Push:
-        PushCaption();
-        break;
-    case CaptionPacing::Turn::Redraw:
-        PaintWaitingWindows();
-        break;
-    }
-}
+void Win32Host::SetProgress(std::int64_t, std::int64_t) { m_Pacing.Progress(); }
 
-void Win32Host::FlushCaption()
-{
-    if (m_Pacing.Waiting()) PushCaption();
-}
+void Win32Host::FlushCaption() { m_Pacing.Flush(); }
 
-void Win32Host::PushCaption()
+void Win32Host::DrawCaption(const std::string& Caption)
 {
-    const std::string& Caption = m_Pacing.Take();
     if (!::IsWindow(m_MainWindow)) return;
     // The command does not return to the message loop until it ends: the
     // title bar is drawn as the text is set, the client area and whatever

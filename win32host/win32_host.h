@@ -46,7 +46,7 @@ public:
     void Launch(const std::string& CommandLine) override;
 
 private:
-    void PushCaption();
+    void DrawCaption(const std::string& Caption);
 
     HWND m_MainWindow = nullptr;
     CaptionPacing m_Pacing;
