@@ -11,13 +11,6 @@ namespace {
 
 std::string ToString(std::string_view Text) { return std::string(Text); }
 
-std::string TrimSpaces(const std::string& Text)
-{
-    const auto First = Text.find_first_not_of(' ');
-    if (First == std::string::npos) return {};
-    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
-}
-
 } // namespace
 
 FormProcedures::FormProcedures(
@@ -38,7 +31,7 @@ bool FormProcedures::HoldClose()
 
 bool FormProcedures::CheckForFile()
 {
-    m_Controls.SetBoxText(TrimSpaces(m_Controls.BoxText()));
+    m_Controls.SetBoxText(TrimBlanks(m_Controls.BoxText()));
     const std::string Name = m_Controls.BoxText();
     if (Name.empty()) {
         m_Host.ShowMessage(ToString(texts::NoFileChosen), MessageKind::WarningMessage,

@@ -19,14 +19,14 @@ constexpr std::size_t FileBufferSize = 4097;
 #endif
 constexpr std::size_t FileTitleBufferSize = 257;
 
+} // namespace
+
 std::string TrimBlanks(const std::string& Text)
 {
     const auto First = Text.find_first_not_of(' ');
     if (First == std::string::npos) return {};
     return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
 }
-
-} // namespace
 
 std::string ReplaceAll(
     const std::string& Text, const std::string& Search, const std::string& Replacement)

@@ -8,8 +8,6 @@
 
 #include <string>
 
-class QWidget;
-
 namespace fettarola {
 
 // Every occurrence of Search in Text replaced by Replacement, each search
@@ -18,6 +16,9 @@ namespace fettarola {
 // end).
 std::string ReplaceAll(
     const std::string& Text, const std::string& Search, const std::string& Replacement);
+
+// Text without the blanks before and after it.
+std::string TrimBlanks(const std::string& Text);
 
 // Shows the open-file chooser with Filter ("description|pattern|..."),
 // Title and DefaultExtension, modal to Owner (the window as its toolkit
