@@ -1,6 +1,7 @@
 #include "mainwindow/form1.h"
 
 #include "about/frm_about.h"
+#include "commands/form_texts.h"
 #include "commands/piece_size.h"
 #include "mainwindow/close_requests.h"
 #include "qthost/twips.h"
@@ -21,6 +22,8 @@
 namespace fettarola {
 
 namespace {
+
+QString Text(const char* Utf8) { return QString::fromUtf8(Utf8); }
 
 // Client area of the window, in twips.
 constexpr int ClientWidth = 3542;
@@ -53,7 +56,7 @@ Form1::Form1(
     , m_RegistryFile(std::move(RegistryFile))
     , m_Procedures(*this, Host, Window, Engine)
 {
-    setWindowTitle(QStringLiteral("Fettarola"));
+    setWindowTitle(Text(form_texts::Caption));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
     CreateControls();
     CreateMenus();
@@ -77,27 +80,26 @@ void Form1::CreateControls()
     setPalette(WindowColours);
     setAutoFillBackground(true);
 
-    Frame2 = new QGroupBox(QStringLiteral("Seleziona il file"), Client);
+    Frame2 = new QGroupBox(Text(form_texts::Frame2), Client);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Text1 = new QLineEdit(Frame2);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setToolTip(QStringLiteral("Seleziona il file da suddividere o da ricomporre"));
+    Text1->setToolTip(Text(form_texts::Text1Tip));
     // Form_Load writes the buttons' captions.
     Command1 = new QPushButton(Frame2);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setToolTip(
-        QStringLiteral("Clicca qui per cercare il file da suddividere o da ricomporre"));
+    Command1->setToolTip(Text(form_texts::Command1Tip));
     Command2 = new QPushButton(Client);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setToolTip(QStringLiteral("Clicca qui per iniziare la suddivisione"));
+    Command2->setToolTip(Text(form_texts::Command2Tip));
     Command3 = new QPushButton(Client);
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setToolTip(QStringLiteral("Clicca qui per riassemblare il file"));
-    Frame3 = new QGroupBox(QStringLiteral("Seleziona le dimensioni"), Client);
+    Command3->setToolTip(Text(form_texts::Command3Tip));
+    Frame3 = new QGroupBox(Text(form_texts::Frame3), Client);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     Combo1 = new QComboBox(Frame3);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setToolTip(QStringLiteral("Seleziona la grandezza dei nuovi files"));
+    Combo1->setToolTip(Text(form_texts::Combo1Tip));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
 
@@ -133,15 +135,15 @@ void Form1::CreateControls()
 
 void Form1::CreateMenus()
 {
-    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* mnuFile = menuBar()->addMenu(Text(form_texts::mnuFile));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSeleziona = mnuFile->addAction(QStringLiteral("Seleziona File"));
-    mnuSuddividi = mnuFile->addAction(QStringLiteral("Suddividi"));
-    mnuUnisci = mnuFile->addAction(QStringLiteral("Unisci"));
-    mnuChiudi = mnuFile->addAction(QStringLiteral("Chiudi"));
-    QMenu* mnuInfo = menuBar()->addMenu(QStringLiteral("&?"));
+    mnuSeleziona = mnuFile->addAction(Text(form_texts::mnuSeleziona));
+    mnuSuddividi = mnuFile->addAction(Text(form_texts::mnuSuddividi));
+    mnuUnisci = mnuFile->addAction(Text(form_texts::mnuUnisci));
+    mnuChiudi = mnuFile->addAction(Text(form_texts::mnuChiudi));
+    QMenu* mnuInfo = menuBar()->addMenu(Text(form_texts::mnuInfo));
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
-    mnuAbout = mnuInfo->addAction(QStringLiteral("&Informazioni su.."));
+    mnuAbout = mnuInfo->addAction(Text(form_texts::mnuAbout));
 
     connect(mnuSeleziona, &QAction::triggered, this,
         [this] { RunCommand([this] { mnuSeleziona_Click(); }); });
@@ -172,13 +174,13 @@ void Form1::Form_Load()
     Text1->setText(QString());
     for (int Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
          Size += ListStepKilobytes) {
-        Combo1->addItem(QString::number(Size) + QStringLiteral(" Kb"));
+        Combo1->addItem(QString::number(Size) + Text(form_texts::SizeUnit));
         Combo1->setItemData(Combo1->count() - 1, Size);
     }
     Combo1->setCurrentIndex(Combo1->count() - 1);
-    Command1->setText(QStringLiteral("CERCA"));
-    Command2->setText(QStringLiteral("Suddividi"));
-    Command3->setText(QStringLiteral("Unisci"));
+    Command1->setText(Text(form_texts::Command1));
+    Command2->setText(Text(form_texts::Command2));
+    Command3->setText(Text(form_texts::Command3));
     Text1->setFocus();
 }
 

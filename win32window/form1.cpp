@@ -1,5 +1,6 @@
 #include "win32window/form1.h"
 
+#include "commands/form_texts.h"
 #include "commands/piece_size.h"
 #include "host/win32_paths.h"
 #include "resources/resource_ids.h"
@@ -81,8 +82,9 @@ bool Form1::Create()
     const int Height = TwipsToPixels(ClientHeight, m_DotsPerInch);
     RECT Frame { 0, 0, Width, Height };
     ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
-    m_Window = ::CreateWindowExW(0, WindowClass, L"Fettarola", Style, CW_USEDEFAULT, CW_USEDEFAULT,
-        Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr, nullptr, m_Instance, this);
+    m_Window = ::CreateWindowExW(0, WindowClass, WideFromUtf8(form_texts::Caption).c_str(), Style,
+        CW_USEDEFAULT, CW_USEDEFAULT, Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr,
+        nullptr, m_Instance, this);
     if (m_Window == nullptr) return false;
     CreateMenus();
     CreateControls();
@@ -116,8 +118,8 @@ void Form1::CreateControls()
     // The frames hold no controls of their own: theirs stand on the window,
     // placed from the frame's corner. Created in tab order, which the
     // system walks.
-    Frame2 = CreateControl(L"BUTTON", L"Seleziona il file", BS_GROUPBOX, ControlId::Frame2,
-        Frame2Left, Frame2Top, 3290, 644);
+    Frame2 = CreateControl(L"BUTTON", WideFromUtf8(form_texts::Frame2).c_str(), BS_GROUPBOX,
+        ControlId::Frame2, Frame2Left, Frame2Top, 3290, 644);
     // Sunken, as the list's field is.
     Text1 = CreateControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, ControlId::Text1,
         Frame2Left + 126, Frame2Top + 252, 2282, 266, WS_EX_CLIENTEDGE);
@@ -127,8 +129,8 @@ void Form1::CreateControls()
         L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ControlId::Command2, 126, 1512, 1652, 392);
     Command3 = CreateControl(
         L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ControlId::Command3, 1890, 1512, 1526, 392);
-    Frame3 = CreateControl(L"BUTTON", L"Seleziona le dimensioni", BS_GROUPBOX, ControlId::Frame3,
-        Frame3Left, Frame3Top, 3290, 644);
+    Frame3 = CreateControl(L"BUTTON", WideFromUtf8(form_texts::Frame3).c_str(), BS_GROUPBOX,
+        ControlId::Frame3, Frame3Left, Frame3Top, 3290, 644);
     // The height given a drop-down list is the field's and the dropped
     // list's together.
     const int Field = TwipsToPixels(294, m_DotsPerInch);
@@ -146,17 +148,17 @@ void Form1::CreateControls()
     m_Tooltips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, m_Window, nullptr, m_Instance, nullptr);
-    AddTooltip(Text1, L"Seleziona il file da suddividere o da ricomporre");
-    AddTooltip(Command1, L"Clicca qui per cercare il file da suddividere o da ricomporre");
-    AddTooltip(Command2, L"Clicca qui per iniziare la suddivisione");
-    AddTooltip(Command3, L"Clicca qui per riassemblare il file");
-    AddTooltip(Combo1, L"Seleziona la grandezza dei nuovi files");
+    AddTooltip(Text1, form_texts::Text1Tip);
+    AddTooltip(Command1, form_texts::Command1Tip);
+    AddTooltip(Command2, form_texts::Command2Tip);
+    AddTooltip(Command3, form_texts::Command3Tip);
+    AddTooltip(Combo1, form_texts::Combo1Tip);
     // The pointer over the list's field is over the field's own edit box.
     if (HWND ComboField = ::GetWindow(Combo1, GW_CHILD))
-        AddTooltip(ComboField, L"Seleziona la grandezza dei nuovi files");
+        AddTooltip(ComboField, form_texts::Combo1Tip);
 }
 
-void Form1::AddTooltip(HWND Control, const wchar_t* Text)
+void Form1::AddTooltip(HWND Control, const char* Text)
 {
     if (m_Tooltips == nullptr || Control == nullptr) return;
     TOOLINFOW Tool {};
@@ -165,7 +167,9 @@ void Form1::AddTooltip(HWND Control, const wchar_t* Text)
     Tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     Tool.hwnd = m_Window;
     Tool.uId = reinterpret_cast<UINT_PTR>(Control);
-    Tool.lpszText = const_cast<wchar_t*>(Text);
+    // The tooltip keeps its own copy of the text.
+    std::wstring WideText = WideFromUtf8(Text);
+    Tool.lpszText = WideText.data();
     ::SendMessageW(m_Tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
 }
 
@@ -173,14 +177,21 @@ void Form1::CreateMenus()
 {
     HMENU Bar = ::CreateMenu();
     HMENU mnuFile = ::CreatePopupMenu();
-    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuSeleziona), L"Seleziona File");
-    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuSuddividi), L"Suddividi");
-    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuUnisci), L"Unisci");
-    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuChiudi), L"Chiudi");
+    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuSeleziona),
+        WideFromUtf8(form_texts::mnuSeleziona).c_str());
+    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuSuddividi),
+        WideFromUtf8(form_texts::mnuSuddividi).c_str());
+    ::AppendMenuW(
+        mnuFile, MF_STRING, Id(ControlId::mnuUnisci), WideFromUtf8(form_texts::mnuUnisci).c_str());
+    ::AppendMenuW(
+        mnuFile, MF_STRING, Id(ControlId::mnuChiudi), WideFromUtf8(form_texts::mnuChiudi).c_str());
     HMENU mnuInfo = ::CreatePopupMenu();
-    ::AppendMenuW(mnuInfo, MF_STRING, Id(ControlId::mnuAbout), L"&Informazioni su..");
-    ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuFile), L"&File");
-    ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuInfo), L"&?");
+    ::AppendMenuW(
+        mnuInfo, MF_STRING, Id(ControlId::mnuAbout), WideFromUtf8(form_texts::mnuAbout).c_str());
+    ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuFile),
+        WideFromUtf8(form_texts::mnuFile).c_str());
+    ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuInfo),
+        WideFromUtf8(form_texts::mnuInfo).c_str());
     ::SetMenu(m_Window, Bar);
 }
 
@@ -189,16 +200,16 @@ void Form1::Form_Load()
     ::SetWindowTextW(Text1, L"");
     for (int Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
          Size += ListStepKilobytes) {
-        const std::wstring Text = std::to_wstring(Size) + L" Kb";
+        const std::wstring Text = std::to_wstring(Size) + WideFromUtf8(form_texts::SizeUnit);
         const LRESULT Entry
             = ::SendMessageW(Combo1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text.c_str()));
         if (Entry >= 0) ::SendMessageW(Combo1, CB_SETITEMDATA, WPARAM(Entry), LPARAM(Size));
     }
     const LRESULT Count = ::SendMessageW(Combo1, CB_GETCOUNT, 0, 0);
     ::SendMessageW(Combo1, CB_SETCURSEL, WPARAM(Count - 1), 0);
-    ::SetWindowTextW(Command1, L"CERCA");
-    ::SetWindowTextW(Command2, L"Suddividi");
-    ::SetWindowTextW(Command3, L"Unisci");
+    ::SetWindowTextW(Command1, WideFromUtf8(form_texts::Command1).c_str());
+    ::SetWindowTextW(Command2, WideFromUtf8(form_texts::Command2).c_str());
+    ::SetWindowTextW(Command3, WideFromUtf8(form_texts::Command3).c_str());
     m_Focus = Text1;
 }
 

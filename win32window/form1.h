@@ -74,7 +74,7 @@ private:
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     void CreateControls();
     void CreateMenus();
-    void AddTooltip(HWND Control, const wchar_t* Text);
+    void AddTooltip(HWND Control, const char* Text);
     HWND CreateControl(const wchar_t* Class, const wchar_t* Text, DWORD Style, ControlId Id,
         int Left, int Top, int Width, int Height, DWORD ExtendedStyle = 0);
     void OnCommand(int Id, int Notification);
