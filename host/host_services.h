@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fettarola {
 
@@ -77,6 +78,14 @@ public:
     virtual std::uint32_t Permissions() = 0;
 };
 
+// Sees, in order, every byte a copy moves: the sums of a set are made from
+// them as they pass.
+class ByteWatcher {
+public:
+    virtual ~ByteWatcher() = default;
+    virtual void See(std::string_view Bytes) = 0;
+};
+
 // A new file written under a temporary name beside the name it is meant to
 // bear, its target: nobody takes it for finished until Commit gives it that
 // name. A handle that goes without being committed removes its temporary;
@@ -95,8 +104,15 @@ public:
     // current position is left where it was.
     virtual void WriteAt(std::int64_t Offset, std::string_view Bytes) = 0;
     // Moves up to Count bytes from Source's current position to this file's;
-    // returns how many, fewer only at the end of Source.
-    virtual std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) = 0;
+    // returns how many, fewer only at the end of Source. Watcher, when given,
+    // sees each byte moved, in order, before the call returns.
+    virtual std::int64_t CopyFrom(
+        ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher = nullptr)
+        = 0;
+    // Returns once every byte written so far is on the device, not only in
+    // the system's memory: a file is flushed before it takes its header or
+    // its name. A flush that fails is a write failure naming the target.
+    virtual void Flush() = 0;
     // Closes the file, checking that every byte reached it; the bytes keep
     // their temporary name. Closing twice does nothing.
     virtual void Close() = 0;
@@ -105,8 +121,28 @@ public:
     // through).
     virtual void Commit() = 0;
     // Removes the file under whichever name it bears now: the temporary,
-    // or the target once committed. Throws when it cannot.
+    // or the target once committed. Throws when it cannot, never for an
+    // interruption: a clean-up must finish.
     virtual void Discard() = 0;
+};
+
+// A file moved aside from its name under a temporary one in the same
+// folder, so that a set can be replaced in one step and put back whole when
+// the replacement fails. A handle that goes leaves the file set aside: it is
+// never lost by accident.
+class SetAsideFile {
+public:
+    virtual ~SetAsideFile() = default;
+    // The name it was moved from.
+    virtual const std::string& Path() const = 0;
+    // The name it bears meanwhile.
+    virtual const std::string& Temporary() const = 0;
+    // Puts it back under Path, replacing whatever bears that name now.
+    // Throws when it cannot, never for an interruption: a rollback must
+    // finish.
+    virtual void Restore() = 0;
+    // Removes it for good; the same guarantees as Restore.
+    virtual void Drop() = 0;
 };
 
 // Where a new file is made while it is written.
@@ -147,6 +183,21 @@ public:
         = 0;
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
+    // Moves what bears the name Path (a file or a link, never followed)
+    // aside under a temporary name in its folder; nothing when the name is
+    // free.
+    virtual std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) = 0;
+    // Removes what bears the name Path (a link, not what it leads to); a
+    // free name is no failure. Never throws for an interruption.
+    virtual void Remove(const std::string& Path) = 0;
+    // Returns once the names in Folder ("" for the current folder) are on
+    // the device: the renames, creations and removals made there so far
+    // survive a power cut.
+    virtual void FlushFolder(const std::string& Folder) = 0;
+    // The temporaries (".fettarola-XXXXXXXX.tmp") that lie in Folder, as
+    // paths, in the order of their names: what a run that was killed left.
+    // Empty when the folder cannot be listed.
+    virtual std::vector<std::string> TemporariesIn(const std::string& Folder) = 0;
 
     // How paths are cut into characters. Bytes unless the platform says
     // otherwise.

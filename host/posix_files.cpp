@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,10 @@ constexpr std::size_t FallbackBufferSize = 128 * 1024;
 
 // copy_file_range hands back at most this much per call anyway.
 constexpr std::int64_t KernelChunk = std::int64_t(1) << 30;
+
+// The kernel is asked to start writing a file's bytes to the device each
+// time this many have gathered.
+constexpr std::int64_t WritebackPart = 1 << 20;
 
 // Failures that can only be the written file's.
 bool TargetSideFailure(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG; }
@@ -42,6 +47,22 @@ void WriteAll(int Descriptor, std::string_view Bytes, const std::string& Path)
         }
         Bytes.remove_prefix(std::size_t(Put));
     }
+}
+
+// Asks the kernel to start writing Count bytes from Offset to the device now,
+// without waiting: a large file then reaches a slow stick while it is
+// written, progress follows what the device took, and the flush before its
+// name is short. Only a hint: where the system refuses it, the flush does
+// the work.
+void StartWriteback(int Descriptor, std::int64_t Offset, std::int64_t Count)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (Count > 0) ::sync_file_range(Descriptor, off_t(Offset), off_t(Count), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)Descriptor;
+    (void)Offset;
+    (void)Count;
+#endif
 }
 
 // Reads up to Count bytes into Bytes; fewer only at the end of the file.
@@ -129,6 +150,7 @@ public:
     {
         ThrowIfInterrupted();
         WriteAll(OpenDescriptor(), Bytes, m_Target);
+        Written(std::int64_t(Bytes.size()));
     }
 
     void WriteAt(std::int64_t Offset, std::string_view Bytes) override
@@ -146,12 +168,43 @@ public:
         }
     }
 
-    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
         ThrowIfInterrupted();
+        const std::int64_t Moved = Move(Source, Count, Watcher);
+        Written(Moved);
+        return Moved;
+    }
+
+    void Flush() override
+    {
+        ThrowIfInterrupted();
+        // fdatasync writes the bytes and whatever reading them back needs
+        // (the length), and waits for the device.
+        while (::fdatasync(OpenDescriptor()) != 0)
+            RetryOrStop(errno, m_Target);
+        m_WrittenBack = m_Position;
+    }
+
+private:
+    // The bytes that went in since the last hint start on their way to the
+    // device once a part's worth has gathered.
+    void Written(std::int64_t Count)
+    {
+        m_Position += Count;
+        if (m_Position - m_WrittenBack >= WritebackPart) {
+            StartWriteback(m_Descriptor, m_WrittenBack, m_Position - m_WrittenBack);
+            m_WrittenBack = m_Position;
+        }
+    }
+
+    std::int64_t Move(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher)
+    {
         auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
-        if (Posix == nullptr || m_Files.Method() == CopyMethod::BufferOnly)
-            return CopyThroughBuffer(Source, Count);
+        // Bytes that must be seen pass through the buffer: the kernel's copy
+        // would hide them.
+        if (Posix == nullptr || Watcher != nullptr || m_Files.Method() == CopyMethod::BufferOnly)
+            return CopyThroughBuffer(Source, Count, Watcher);
         const int Target = OpenDescriptor();
         std::int64_t Done = 0;
         while (Done < Count) {
@@ -171,10 +224,12 @@ public:
             // file failed, and some files report no length to it: the plain
             // reads and writes of the fallback tell the end for certain and
             // name the file that fails, if it fails again.
-            return Done + CopyThroughBuffer(Source, Count - Done);
+            return Done + CopyThroughBuffer(Source, Count - Done, nullptr);
         }
         return Done;
     }
+
+public:
 
     void Close() override
     {
@@ -217,7 +272,7 @@ private:
         return m_Descriptor;
     }
 
-    std::int64_t CopyThroughBuffer(ReadFile& Source, std::int64_t Count)
+    std::int64_t CopyThroughBuffer(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher)
     {
         auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
         const int Target = OpenDescriptor();
@@ -226,7 +281,10 @@ private:
             [&](char* Bytes, std::size_t Want) {
                 return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
             },
-            [&](std::string_view Bytes) { WriteAll(Target, Bytes, m_Target); });
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(Target, Bytes, m_Target);
+            });
     }
 
     PosixFiles& m_Files;
@@ -235,6 +293,33 @@ private:
     std::string m_Target;
     std::optional<FileIdentity> m_Replaces;
     bool m_Committed = false;
+    std::int64_t m_Position = 0; // bytes written by Write and CopyFrom
+    std::int64_t m_WrittenBack = 0; // of which the kernel was asked to write back
+};
+
+class PosixSetAsideFile final : public SetAsideFile {
+public:
+    PosixSetAsideFile(std::string Path, std::string Temporary)
+        : m_Path(std::move(Path))
+        , m_Temporary(std::move(Temporary))
+    {
+    }
+    const std::string& Path() const override { return m_Path; }
+    const std::string& Temporary() const override { return m_Temporary; }
+    void Restore() override
+    {
+        if (::rename(m_Temporary.c_str(), m_Path.c_str()) != 0)
+            throw FailureFromErrno(errno, m_Path);
+    }
+    void Drop() override
+    {
+        if (::unlink(m_Temporary.c_str()) != 0 && errno != ENOENT)
+            throw FailureFromErrno(errno, m_Temporary);
+    }
+
+private:
+    std::string m_Path;
+    std::string m_Temporary;
 };
 
 FileIdentity IdentityOf(const struct stat& Status)
@@ -326,6 +411,63 @@ std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)
     struct stat Status;
     if (::stat(Path.c_str(), &Status) != 0) return std::nullopt;
     return FileIdentity { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
+}
+
+std::unique_ptr<SetAsideFile> PosixFiles::SetAside(const std::string& Path)
+{
+    ThrowIfInterrupted();
+    struct stat Status;
+    if (::lstat(Path.c_str(), &Status) != 0) {
+        if (errno == ENOENT) return nullptr;
+        throw FailureFromErrno(errno, Path);
+    }
+    const std::string Folder = FolderOf(Path);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        std::string Temporary = TemporaryName(Folder);
+        // A link at the temporary name is never made by us: RENAME_NOREPLACE
+        // would say so where the kernel has it, and a random name of eight
+        // letters meets no other.
+        struct stat Taken;
+        if (::lstat(Temporary.c_str(), &Taken) == 0) continue;
+        if (::rename(Path.c_str(), Temporary.c_str()) != 0) throw FailureFromErrno(errno, Path);
+        return std::make_unique<PosixSetAsideFile>(Path, std::move(Temporary));
+    }
+    throw MakeFailure(FailureKind::FileExists, Path);
+}
+
+void PosixFiles::Remove(const std::string& Path)
+{
+    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno, Path);
+}
+
+void PosixFiles::FlushFolder(const std::string& Folder)
+{
+    ThrowIfInterrupted();
+    const std::string Name = Folder.empty() ? std::string(".") : Folder;
+    int Descriptor = -1;
+    while ((Descriptor = ::open(Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+        RetryOrStop(errno, Name);
+    int Result = 0;
+    while ((Result = ::fsync(Descriptor)) != 0 && errno == EINTR) { }
+    const int Error = errno;
+    ::close(Descriptor);
+    // Some file systems cannot flush a folder at all; their names are as
+    // durable as they can make them.
+    if (Result != 0 && Error != EINVAL && Error != ENOTSUP) throw FailureFromErrno(Error, Name);
+}
+
+std::vector<std::string> PosixFiles::TemporariesIn(const std::string& Folder)
+{
+    std::vector<std::string> Found;
+    DIR* Listing = ::opendir(Folder.empty() ? "." : Folder.c_str());
+    if (Listing == nullptr) return Found;
+    while (const dirent* Entry = ::readdir(Listing)) {
+        const std::string_view Name = Entry->d_name;
+        if (IsTemporaryName(Name)) Found.push_back(Folder + std::string(Name));
+    }
+    ::closedir(Listing);
+    std::sort(Found.begin(), Found.end());
+    return Found;
 }
 
 bool IsRegularFile(const std::string& Path)

@@ -22,6 +22,10 @@ public:
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    void Remove(const std::string& Path) override;
+    void FlushFolder(const std::string& Folder) override;
+    std::vector<std::string> TemporariesIn(const std::string& Folder) override;
 
     CopyMethod Method() const { return m_Method; }
     // The one buffer every copy through read and write uses; the handles

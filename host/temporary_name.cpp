@@ -19,4 +19,16 @@ std::string TemporaryName(const std::string& Folder)
     return Name + ".tmp";
 }
 
+bool IsTemporaryName(std::string_view Name)
+{
+    constexpr std::string_view Start = ".fettarola-";
+    constexpr std::string_view End = ".tmp";
+    if (Name.size() != Start.size() + 8 + End.size()) return false;
+    if (!Name.starts_with(Start) || !Name.ends_with(End)) return false;
+    for (const char Letter : Name.substr(Start.size(), 8)) {
+        if (!((Letter >= 'a' && Letter <= 'z') || (Letter >= '0' && Letter <= '9'))) return false;
+    }
+    return true;
+}
+
 } // namespace fettarola

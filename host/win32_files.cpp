@@ -154,7 +154,7 @@ public:
         if (!::SetFilePointerEx(File, Here, nullptr, FILE_BEGIN)) throw LastFailure(m_Target);
     }
 
-    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
         auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
         const HANDLE Target = OpenHandle();
@@ -163,7 +163,16 @@ public:
             [&](char* Bytes, std::size_t Want) {
                 return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
             },
-            [&](std::string_view Bytes) { WriteAll(Target, Bytes, m_Target); });
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(Target, Bytes, m_Target);
+            });
+    }
+
+    void Flush() override
+    {
+        ThrowIfInterrupted();
+        if (!::FlushFileBuffers(OpenHandle())) throw LastFailure(m_Target);
     }
 
     void Close() override
@@ -353,5 +362,22 @@ std::string FolderOf(const std::string& Path)
     if (Path.size() >= 2 && Path[1] == ':') return Path.substr(0, 2);
     return {};
 }
+
+// Not yet on Windows: a set is replaced as before, without the earlier
+// one set aside.
+std::unique_ptr<SetAsideFile> Win32Files::SetAside(const std::string& Path)
+{
+    throw MakeFailure(FailureKind::InvalidArgument, Path);
+}
+
+void Win32Files::Remove(const std::string& Path)
+{
+    if (!::DeleteFileW(WidePath(Path).c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw LastFailure(Path);
+}
+
+void Win32Files::FlushFolder(const std::string& /*Folder*/) { }
+
+std::vector<std::string> Win32Files::TemporariesIn(const std::string& /*Folder*/) { return {}; }
 
 } // namespace fettarola

@@ -36,6 +36,16 @@ public:
     {
         return m_Real.Identify(Path);
     }
+    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override
+    {
+        return m_Real.SetAside(Path);
+    }
+    void Remove(const std::string& Path) override { m_Real.Remove(Path); }
+    void FlushFolder(const std::string& Folder) override { m_Real.FlushFolder(Folder); }
+    std::vector<std::string> TemporariesIn(const std::string& Folder) override
+    {
+        return m_Real.TemporariesIn(Folder);
+    }
     NameCharacters CharactersOfNames() const override { return NameCharacters::Utf8; }
     std::string HeaderTailFor(std::string_view Tail) const override
     {

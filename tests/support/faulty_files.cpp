@@ -54,21 +54,26 @@ public:
     }
     void WriteAt(std::int64_t Offset, std::string_view Bytes) override
     {
-        m_Files.Check(Operation::Write, Target());
+        m_Files.Check(Operation::WriteAt, Target());
         m_Real->WriteAt(Offset, Bytes);
     }
-    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
         m_Files.Check(Operation::Copy, Source.Path());
         m_Files.Check(Operation::Copy, Target());
         ReadFile& RealSource = static_cast<FaultyReadFile&>(Source).Real();
         const std::int64_t Room = m_Files.Room();
-        const std::int64_t Moved = m_Real->CopyFrom(RealSource, std::min(Count, Room));
+        const std::int64_t Moved = m_Real->CopyFrom(RealSource, std::min(Count, Room), Watcher);
         m_Files.CountWritten(Moved, Target());
         // A full disk shows only when a byte is left that does not fit.
         if (Moved == Room && Count > Room && RealSource.Read(1).size() == 1)
             m_Files.CountWritten(1, Target());
         return Moved;
+    }
+    void Flush() override
+    {
+        m_Files.Check(Operation::Flush, Target());
+        m_Real->Flush();
     }
     void Close() override
     {
@@ -91,7 +96,57 @@ private:
     std::unique_ptr<WrittenFile> m_Real;
 };
 
+class FaultySetAside final : public SetAsideFile {
+public:
+    FaultySetAside(FaultyFiles& Files, std::unique_ptr<SetAsideFile> Real)
+        : m_Files(Files)
+        , m_Real(std::move(Real))
+    {
+    }
+    const std::string& Path() const override { return m_Real->Path(); }
+    const std::string& Temporary() const override { return m_Real->Temporary(); }
+    void Restore() override
+    {
+        m_Files.Check(Operation::Restore, Path());
+        m_Real->Restore();
+    }
+    void Drop() override
+    {
+        m_Files.Check(Operation::Remove, Path());
+        m_Real->Drop();
+    }
+
+private:
+    FaultyFiles& m_Files;
+    std::unique_ptr<SetAsideFile> m_Real;
+};
+
 } // namespace
+
+std::unique_ptr<SetAsideFile> FaultyFiles::SetAside(const std::string& Path)
+{
+    Check(Operation::SetAside, Path);
+    std::unique_ptr<SetAsideFile> Real = m_Real->SetAside(Path);
+    if (!Real) return nullptr;
+    return std::make_unique<FaultySetAside>(*this, std::move(Real));
+}
+
+void FaultyFiles::Remove(const std::string& Path)
+{
+    Check(Operation::Remove, Path);
+    m_Real->Remove(Path);
+}
+
+void FaultyFiles::FlushFolder(const std::string& Folder)
+{
+    Check(Operation::FlushFolder, Folder);
+    m_Real->FlushFolder(Folder);
+}
+
+std::vector<std::string> FaultyFiles::TemporariesIn(const std::string& Folder)
+{
+    return m_Real->TemporariesIn(Folder);
+}
 
 FaultyFiles::FaultyFiles(CopyMethod Method)
     : m_Real(MakeSystemFiles(Method))
@@ -107,7 +162,9 @@ void FaultyFiles::Check(Operation Op, const std::string& Path)
 {
     if (BeforeOperation) BeforeOperation(Op, Path);
     for (const Fault& Rule : m_Faults) {
-        if (Rule.Op == Op && Path.ends_with(Rule.PathEnding)) throw MakeFailure(Rule.Kind, Path);
+        // A write fault holds for the header written last too.
+        const bool Matches = Rule.Op == Op || (Rule.Op == Operation::Write && Op == Operation::WriteAt);
+        if (Matches && Path.ends_with(Rule.PathEnding)) throw MakeFailure(Rule.Kind, Path);
     }
 }
 

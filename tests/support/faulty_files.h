@@ -16,7 +16,24 @@
 
 namespace fettarola::testing {
 
-enum class Operation { Open, Create, Read, Write, Copy, Close, Rename, Remove };
+// WriteAt is the header written over a piece's first bytes; Rename is a
+// commit, SetAside and Restore the moves of an earlier file away from its
+// name and back; Remove covers Discard, Drop and Remove.
+enum class Operation {
+    Open,
+    Create,
+    Read,
+    Write,
+    WriteAt,
+    Copy,
+    Flush,
+    Close,
+    Rename,
+    SetAside,
+    Restore,
+    Remove,
+    FlushFolder,
+};
 
 class FaultyFiles final : public FileServices {
 public:
@@ -46,6 +63,10 @@ public:
     {
         return m_Real->Identify(Path);
     }
+    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    void Remove(const std::string& Path) override;
+    void FlushFolder(const std::string& Folder) override;
+    std::vector<std::string> TemporariesIn(const std::string& Folder) override;
     // Names are the real files' names.
     NameCharacters CharactersOfNames() const override { return m_Real->CharactersOfNames(); }
     std::string HeaderTailFor(std::string_view Tail) const override

@@ -65,12 +65,14 @@ public:
             Contents.resize(std::size_t(Offset) + Bytes.size());
         Contents.replace(std::size_t(Offset), Bytes.size(), Bytes);
     }
-    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count) override
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
         const std::string Bytes = Source.Read(std::size_t(Count));
+        if (Watcher != nullptr) Watcher->See(Bytes);
         m_Contents->Bytes += Bytes;
         return std::int64_t(Bytes.size());
     }
+    void Flush() override { }
     void Close() override { }
     void Commit() override
     {
@@ -93,7 +95,48 @@ private:
     bool m_Committed = false;
 };
 
+class MemorySetAside final : public SetAsideFile {
+public:
+    MemorySetAside(MemoryFiles& Files, std::string Path, std::string Temporary)
+        : m_Files(Files)
+        , m_Path(std::move(Path))
+        , m_Temporary(std::move(Temporary))
+    {
+    }
+    const std::string& Path() const override { return m_Path; }
+    const std::string& Temporary() const override { return m_Temporary; }
+    void Restore() override { m_Files.Rename(m_Temporary, m_Path); }
+    void Drop() override { m_Files.Remove(m_Temporary); }
+
+private:
+    MemoryFiles& m_Files;
+    std::string m_Path;
+    std::string m_Temporary;
+};
+
 } // namespace
+
+std::unique_ptr<SetAsideFile> MemoryFiles::SetAside(const std::string& Path)
+{
+    if (m_Files.count(Path) == 0) return nullptr;
+    const std::string Temporary
+        = FolderOf(Path) + ".fettarola-" + std::to_string(m_NextInode++) + ".tmp";
+    Rename(Path, Temporary);
+    return std::make_unique<MemorySetAside>(*this, Path, Temporary);
+}
+
+void MemoryFiles::FlushFolder(const std::string& /*Folder*/) { }
+
+std::vector<std::string> MemoryFiles::TemporariesIn(const std::string& Folder)
+{
+    std::vector<std::string> Found;
+    for (const auto& [Name, Contents] : m_Files) {
+        if (FolderOf(Name) == Folder && Name.ends_with(".tmp")
+            && Name.substr(Folder.size()).starts_with(".fettarola-"))
+            Found.push_back(Name);
+    }
+    return Found;
+}
 
 void MemoryFiles::Put(const std::string& Name, std::string Bytes)
 {

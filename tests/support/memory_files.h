@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fettarola::testing {
 
@@ -27,10 +28,14 @@ public:
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    // Also for the handles: a file is removed.
+    void Remove(const std::string& Path) override { m_Files.erase(Path); }
+    void FlushFolder(const std::string& Folder) override;
+    std::vector<std::string> TemporariesIn(const std::string& Folder) override;
 
     // For the handles: a file is renamed or removed.
     void Rename(const std::string& From, const std::string& To);
-    void Remove(const std::string& Name) { m_Files.erase(Name); }
 
 private:
     std::map<std::string, std::shared_ptr<File>> m_Files;
