@@ -101,7 +101,9 @@ public:
     // Writes at the current position, which moves past the bytes.
     virtual void Write(std::string_view Bytes) = 0;
     // Writes over bytes already written, at Offset from the start; the
-    // current position is left where it was.
+    // current position is left where it was. A closed file is opened again,
+    // under whichever name it bears, if that still leads to it; Close closes
+    // it once more.
     virtual void WriteAt(std::int64_t Offset, std::string_view Bytes) = 0;
     // Moves up to Count bytes from Source's current position to this file's;
     // returns how many, fewer only at the end of Source. Watcher, when given,
@@ -112,6 +114,7 @@ public:
     // Returns once every byte written so far is on the device, not only in
     // the system's memory: a file is flushed before it takes its header or
     // its name. A flush that fails is a write failure naming the target.
+    // A closed file is opened again for it, as it is for WriteAt.
     virtual void Flush() = 0;
     // Closes the file, checking that every byte reached it; the bytes keep
     // their temporary name. Closing twice does nothing.
@@ -190,6 +193,11 @@ public:
     // Removes what bears the name Path (a link, not what it leads to); a
     // free name is no failure. Never throws for an interruption.
     virtual void Remove(const std::string& Path) = 0;
+    // Returns once the bytes of every file in Written, all of them made in
+    // Folder, are on the device: the flush of a whole set, which costs the
+    // device one round trip where a flush per file would cost one each.
+    // Closed files are reopened where the platform needs them open.
+    virtual void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) = 0;
     // Returns once the names in Folder ("" for the current folder) are on
     // the device: the renames, creations and removals made there so far
     // survive a power cut.

@@ -133,6 +133,7 @@ public:
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
         , m_Replaces(Replaced)
+        , m_Identity(StatusOf(Descriptor, m_Target))
     {
     }
     ~PosixWrittenFile() override
@@ -156,7 +157,7 @@ public:
     void WriteAt(std::int64_t Offset, std::string_view Bytes) override
     {
         ThrowIfInterrupted();
-        const int Descriptor = OpenDescriptor();
+        const int Descriptor = ReopenedDescriptor();
         while (!Bytes.empty()) {
             const ssize_t Put = ::pwrite(Descriptor, Bytes.data(), Bytes.size(), off_t(Offset));
             if (Put < 0) {
@@ -181,7 +182,7 @@ public:
         ThrowIfInterrupted();
         // fdatasync writes the bytes and whatever reading them back needs
         // (the length), and waits for the device.
-        while (::fdatasync(OpenDescriptor()) != 0)
+        while (::fdatasync(ReopenedDescriptor()) != 0)
             RetryOrStop(errno, m_Target);
         m_WrittenBack = m_Position;
     }
@@ -266,6 +267,27 @@ public:
     }
 
 private:
+    // The file open again after Close, for a header written last or a flush
+    // made once many files are written: by the name it bears now, and only
+    // if that name still leads to the file this handle made.
+    int ReopenedDescriptor()
+    {
+        if (m_Descriptor >= 0) return m_Descriptor;
+        const std::string& Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        int Descriptor = -1;
+        while ((Descriptor = ::open(Name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY)) < 0)
+            RetryOrStop(errno, m_Target);
+        struct stat Now;
+        if (::fstat(Descriptor, &Now) != 0 || Now.st_dev != m_Identity.st_dev
+            || Now.st_ino != m_Identity.st_ino) {
+            ::close(Descriptor);
+            throw MakeFailure(FailureKind::FileNotFound, m_Target);
+        }
+        m_Descriptor = Descriptor;
+        return m_Descriptor;
+    }
+
     int OpenDescriptor() const
     {
         if (m_Descriptor < 0) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
@@ -293,6 +315,7 @@ private:
     std::string m_Target;
     std::optional<FileIdentity> m_Replaces;
     bool m_Committed = false;
+    struct stat m_Identity; // the file as made, to know it again when reopened
     std::int64_t m_Position = 0; // bytes written by Write and CopyFrom
     std::int64_t m_WrittenBack = 0; // of which the kernel was asked to write back
 };
@@ -438,6 +461,24 @@ std::unique_ptr<SetAsideFile> PosixFiles::SetAside(const std::string& Path)
 void PosixFiles::Remove(const std::string& Path)
 {
     if (::unlink(Path.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno, Path);
+}
+
+void PosixFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const std::string& Folder)
+{
+    ThrowIfInterrupted();
+    const std::string Name = Folder.empty() ? std::string(".") : Folder;
+    int Descriptor = -1;
+    while ((Descriptor = ::open(Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+        RetryOrStop(errno, Name);
+    // One flush of the whole file system costs what one file's does, where
+    // a flush per piece would pay the device's round trip a thousand times.
+    // Other programs' bytes on the same file system go with ours, as they
+    // would with sync.
+    int Result = 0;
+    while ((Result = ::syncfs(Descriptor)) != 0 && errno == EINTR) { }
+    const int Error = errno;
+    ::close(Descriptor);
+    if (Result != 0) throw FailureFromErrno(Error, Name);
 }
 
 void PosixFiles::FlushFolder(const std::string& Folder)

@@ -376,6 +376,12 @@ void Win32Files::Remove(const std::string& Path)
         throw LastFailure(Path);
 }
 
+void Win32Files::FlushAll(const std::vector<WrittenFile*>& Written, const std::string& /*Folder*/)
+{
+    for (WrittenFile* File : Written)
+        File->Flush();
+}
+
 void Win32Files::FlushFolder(const std::string& /*Folder*/) { }
 
 std::vector<std::string> Win32Files::TemporariesIn(const std::string& /*Folder*/) { return {}; }

@@ -29,6 +29,7 @@ public:
     std::optional<FileIdentity> Identify(const std::string& Path) override;
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;
+    void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
     // A name is UTF-8 characters; the header keeps the name tail in the

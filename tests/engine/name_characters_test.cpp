@@ -41,6 +41,10 @@ public:
         return m_Real.SetAside(Path);
     }
     void Remove(const std::string& Path) override { m_Real.Remove(Path); }
+    void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override
+    {
+        m_Real.FlushAll(Written, Folder);
+    }
     void FlushFolder(const std::string& Folder) override { m_Real.FlushFolder(Folder); }
     std::vector<std::string> TemporariesIn(const std::string& Folder) override
     {
@@ -122,12 +126,13 @@ TEST(NameCharactersTest, PiecesAreCutByCharactersAndTheTailKeptInTheCodePage)
         const SetReport Report = CheckSet(Host.Files(), Folder / Case.FirstPiece);
         EXPECT_TRUE(Report.JoinWouldSucceed());
         EXPECT_EQ(Report.Output, Source);
-        // The join replaces what bears the source's name now.
+        // The join replaces what bears the source's name now, once the user
+        // says so.
         Folder.Write(Case.Source, "vecchio");
-        Host.Answers.push_back(MessageAnswer::Yes);
+        Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
         EXPECT_TRUE(AssembleFile(Host, Folder / Case.FirstPiece));
         EXPECT_TRUE(ReadAll(Source) == Bytes);
-        EXPECT_EQ(Host.Messages().size(), 1u);
+        EXPECT_EQ(Host.Messages().size(), 2u);
     }
 }
 
@@ -148,7 +153,7 @@ TEST(NameCharactersTest, ATailTheCodePageCouldNotKeepIsNotJoined)
     EXPECT_EQ(Host.Messages().back(),
         (RecordedMessage { std::string(texts::TailNotSpelled), MessageKind::WarningMessage,
             "Nome file non valido" }));
-    EXPECT_EQ(Folder.Names().size(), 4u);
+    EXPECT_EQ(Folder.Names().size(), 5u);
 }
 
 TEST(NameCharactersTest, ANameOfFewerThanThreeCharactersIsNotSplit)

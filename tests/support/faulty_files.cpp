@@ -75,6 +75,7 @@ public:
         m_Files.Check(Operation::Flush, Target());
         m_Real->Flush();
     }
+    WrittenFile& Real() { return *m_Real; }
     void Close() override
     {
         m_Files.Check(Operation::Close, Target());
@@ -135,6 +136,16 @@ void FaultyFiles::Remove(const std::string& Path)
 {
     Check(Operation::Remove, Path);
     m_Real->Remove(Path);
+}
+
+void FaultyFiles::FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder)
+{
+    for (WrittenFile* File : Written)
+        Check(Operation::Flush, File->Target());
+    std::vector<WrittenFile*> Real;
+    for (WrittenFile* File : Written)
+        Real.push_back(&static_cast<FaultyWrittenFile*>(File)->Real());
+    m_Real->FlushAll(Real, Folder);
 }
 
 void FaultyFiles::FlushFolder(const std::string& Folder)

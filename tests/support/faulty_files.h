@@ -65,6 +65,7 @@ public:
     }
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;
+    void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
     // Names are the real files' names.

@@ -125,6 +125,11 @@ std::unique_ptr<SetAsideFile> MemoryFiles::SetAside(const std::string& Path)
     return std::make_unique<MemorySetAside>(*this, Path, Temporary);
 }
 
+void MemoryFiles::FlushAll(
+    const std::vector<WrittenFile*>& /*Written*/, const std::string& /*Folder*/)
+{
+}
+
 void MemoryFiles::FlushFolder(const std::string& /*Folder*/) { }
 
 std::vector<std::string> MemoryFiles::TemporariesIn(const std::string& Folder)

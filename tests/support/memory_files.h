@@ -31,6 +31,7 @@ public:
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     // Also for the handles: a file is removed.
     void Remove(const std::string& Path) override { m_Files.erase(Path); }
+    void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
 
