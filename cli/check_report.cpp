@@ -31,6 +31,12 @@ const char* Describe(PieceProblem Problem)
                "l'unione si fermerebbe qui";
     case PieceProblem::BeyondCount:
         return "oltre il numero dei pezzi, resto di un'altra suddivisione: l'unione lo ignora";
+    case PieceProblem::NotInSums:
+        return "non compare nel file delle somme, non si può verificare: l'unione si fermerebbe "
+               "qui";
+    case PieceProblem::Damaged:
+        return "danneggiato (il contenuto non corrisponde alla sua somma): l'unione si "
+               "fermerebbe qui";
     }
     return "";
 }
@@ -68,6 +74,38 @@ void PrintPiece(std::FILE* Output, const PieceReport& Piece, const char* Verdict
     WriteText(Output, "\n");
 }
 
+// What the sums file allowed: every byte checked, only the headers, or
+// nothing trusted.
+void PrintSums(std::FILE* Output, std::FILE* Errors, const SetReport& Report)
+{
+    const SetSums& Sums = Report.Sums;
+    switch (Sums.State) {
+    case SumsState::Absent:
+        PrintTo(Output,
+            "Somme: nessun file %s; controllate solo le intestazioni, non il contenuto.\n",
+            Sums.Path.c_str());
+        return;
+    case SumsState::Usable:
+        PrintTo(Output, "Somme: %s; ogni pezzo letto per intero e confrontato.\n",
+            Sums.Path.c_str());
+        if (Report.JoinedMismatch)
+            PrintTo(Errors,
+                "%s: i pezzi corrispondono alle loro somme, ma non alla somma del file "
+                "ricomposto: il file delle somme è danneggiato\n",
+                Sums.Path.c_str());
+        return;
+    case SumsState::Unreadable:
+        PrintTo(Errors, "%s: il file delle somme non si può leggere (%s); l'unione si fermerebbe\n",
+            Sums.Path.c_str(), Sums.Detail.c_str());
+        return;
+    case SumsState::Damaged:
+    case SumsState::Foreign:
+        PrintTo(Errors, "%s: il file delle somme %s; l'unione si fermerebbe\n", Sums.Path.c_str(),
+            Sums.Detail.c_str());
+        return;
+    }
+}
+
 } // namespace
 
 int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Errors)
@@ -84,10 +122,19 @@ int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Er
     for (const PieceReport& Piece : Report.Pieces)
         PrintPiece(Output, Piece, Describe(Piece.Problem));
     if (Report.Extra)
-        PrintPiece(
-            Output, *Report.Extra, "pezzo aggiuntivo di sola intestazione, l'unione lo ignora");
+        PrintPiece(Output, *Report.Extra,
+            Report.Extra->Problem == PieceProblem::Damaged
+                ? "pezzo aggiuntivo di sola intestazione, danneggiato; l'unione lo ignora"
+                : "pezzo aggiuntivo di sola intestazione, l'unione lo ignora");
     for (const PieceReport& Piece : Report.Beyond)
         PrintPiece(Output, Piece, Describe(Piece.Problem));
+    if (Report.Problem == SetProblem::None || Report.Problem == SetProblem::OutputLeadsToPiece)
+        PrintSums(Output, Errors, Report);
+    for (const std::string& Temporary : Report.Temporaries)
+        PrintTo(Output,
+            "%s: file temporaneo di una suddivisione o ricomposizione interrotta; se nessuna è "
+            "in corso, si può eliminare\n",
+            Temporary.c_str());
     if (Report.JoinWouldSucceed()) {
         PrintTo(Output, "L'unione riuscirebbe.\n");
         return Code(ExitStatus::Success);

@@ -33,6 +33,7 @@ struct CommandLine {
     std::optional<std::string> Pieces;
     std::optional<std::string> Into;
     bool Yes = false;
+    bool Force = false;
 };
 
 // An option that takes a value, as "--name VALUE" or "--name=VALUE". Returns
@@ -75,6 +76,8 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
             && TakeValue(Arguments, At, "--into", Line.Into, Why)) {
         } else if (IsOption && Joins && Word == "--yes") {
             Line.Yes = true;
+        } else if (IsOption && Splits && Word == "--force") {
+            Line.Force = true;
         } else if (IsOption) {
             return "opzione sconosciuta per " + Line.Command + ": " + Word;
         } else if (PathSeen) {
@@ -139,7 +142,10 @@ int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FI
             return Code(ExitStatus::Failure);
         }
     }
-    ConsoleHost Host(QuestionPolicy::AskTerminal, Errors, Input);
+    // A split asks only whether to replace another file's set, which it
+    // does only when told to.
+    ConsoleHost Host(
+        Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors, Input, "--force");
     PieceEngine Engine;
     const CommandResult Result
         = SplitCommand(Host, Engine, Line.Path, PieceSize, Entry::Terminal, Line.Into.value_or(""));

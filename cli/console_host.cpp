@@ -23,8 +23,10 @@ bool SaysYes(std::string Answer)
 
 } // namespace
 
-ConsoleHost::ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input)
+ConsoleHost::ConsoleHost(
+    QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input, std::string YesOption)
     : m_Questions(Questions)
+    , m_YesOption(std::move(YesOption))
     , m_Errors(Errors)
     , m_Input(Input)
     , m_ShowsProgress(TakesProgressLine(Errors))
@@ -45,7 +47,14 @@ MessageAnswer ConsoleHost::ShowMessage(
         return MessageAnswer::Ok;
     }
     if (m_Questions == QuestionPolicy::AnswerYes) return MessageAnswer::Yes;
-    if (m_Input == nullptr || !IsTerminal(m_Input)) return MessageAnswer::No;
+    if (m_Questions == QuestionPolicy::AnswerNo || m_Input == nullptr || !IsTerminal(m_Input)) {
+        // The user is told that a question was asked, what was answered for
+        // them, and how to answer Yes.
+        const char* Why = m_Questions == QuestionPolicy::AnswerNo ? "" : "nessun terminale: ";
+        PrintTo(m_Errors, "%s: %s [s/N] No (%srisponde Sì l'opzione %s)\n", Shown.c_str(),
+            Text.c_str(), Why, m_YesOption.c_str());
+        return MessageAnswer::No;
+    }
     PrintTo(m_Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
     std::fflush(m_Errors);
     char Line[64];

@@ -9,14 +9,22 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace fettarola {
 
-enum class QuestionPolicy { AskTerminal, AnswerYes };
+enum class QuestionPolicy {
+    AskTerminal, // asked on the terminal; without one the answer is No
+    AnswerYes, // the user said Yes beforehand (--yes, --force)
+    AnswerNo, // never asked: the answer is No unless the user says Yes beforehand
+};
 
 class ConsoleHost final : public HostServices {
 public:
-    ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input);
+    // YesOption is the option that answers Yes beforehand, which a question
+    // answered No without asking names.
+    ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input,
+        std::string YesOption = "--yes");
     ~ConsoleHost() override;
 
     MessageAnswer ShowMessage(
@@ -33,6 +41,7 @@ private:
     void DrawWhenDue();
 
     QuestionPolicy m_Questions;
+    std::string m_YesOption;
     std::FILE* m_Errors;
     std::FILE* m_Input;
     bool m_ShowsProgress;

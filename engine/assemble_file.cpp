@@ -4,6 +4,8 @@
 #include "engine/failure_report.h"
 #include "engine/piece_header.h"
 #include "engine/set_rules.h"
+#include "engine/set_sums.h"
+#include "engine/sums_file.h"
 #include "host/failures.h"
 
 #include <algorithm>
@@ -40,6 +42,29 @@ std::string PieceMessage(PieceProblem Problem, const std::string& Piece)
     }
 }
 
+// Feeds the piece's hash and the joined file's with the bytes a copy moves.
+class JoinWatcher final : public ByteWatcher {
+public:
+    Hasher* Piece = nullptr;
+    Hasher* Whole = nullptr;
+    void See(std::string_view Bytes) override
+    {
+        Piece->Add(Bytes);
+        Whole->Add(Bytes);
+    }
+};
+
+// What stops a join at a sums file that cannot be trusted.
+std::string SumsProblemMessage(const SetSums& Sums)
+{
+    std::string Text = std::string(texts::SumsBefore) + Sums.Path;
+    if (Sums.State == SumsState::Unreadable)
+        Text += std::string(texts::SumsUnreadableMiddle) + Sums.Detail + ")";
+    else
+        Text += "' " + Sums.Detail;
+    return Text + std::string(texts::SumsProblemAfter) + std::string(texts::NotJoined);
+}
+
 class Joiner {
 public:
     Joiner(HostServices& Host, const std::string& Filename)
@@ -48,6 +73,7 @@ public:
         , m_Filename(Filename)
         , m_Units(m_Files.CharactersOfNames())
     {
+        m_Watcher.Whole = &m_WholeHash;
     }
 
     bool Run(const std::string& Folder)
@@ -75,6 +101,12 @@ public:
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
+        m_Sums = ReadSetSums(m_Files, m_Filename, Joined, First.PieceCount);
+        if (m_Sums.State != SumsState::Absent && m_Sums.State != SumsState::Usable)
+            return Refuse(
+                SumsProblemMessage(m_Sums), MessageKind::WarningMessage, texts::VerifyTitle);
+        const bool Verifies = m_Sums.State == SumsState::Usable;
+        const std::optional<FileIdentity> FirstIdentity = m_Files.Identify(m_Filename);
         m_Output = m_Files.CreateBeside(Output, Permissions);
         // Until the last piece is open its length is a guess: as long as the
         // others.
@@ -83,19 +115,45 @@ public:
             const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
             const std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
-            const PieceHeader Header = ReadPieceHeader(Piece->Read(PieceHeaderSize));
+            const std::string HeaderBytes = Piece->Read(PieceHeaderSize);
+            const PieceHeader Header = ReadPieceHeader(HeaderBytes);
             const std::int64_t Length = Piece->Length();
             if (const PieceProblem Problem = JudgePiece(Header, Length, Index, First, FirstLength);
                 Problem != PieceProblem::None)
                 return Refuse(PieceMessage(Problem, PiecePath));
+            const std::optional<Digest> Expected
+                = Verifies ? m_Sums.ForPiece(std::string(FileNamePart(PiecePath))) : std::nullopt;
+            if (Verifies && !Expected) return RefuseUnverified(PiecePath);
             // Everything after the header, to the end of the piece.
             const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
             if (Index == First.PieceCount - 1) m_Total = m_Done + Data;
-            CopyPiece(*Piece, Data);
+            Hasher PieceHash;
+            PieceHash.Add(HeaderBytes);
+            m_Watcher.Piece = &PieceHash;
+            CopyPiece(*Piece, Data, Verifies ? &m_Watcher : nullptr);
+            if (Verifies && PieceHash.Result() != *Expected) return RefuseDamaged(PiecePath);
         }
+        if (Verifies && m_WholeHash.Result() != *m_Sums.Joined)
+            return Refuse(std::string(texts::JoinedMismatchBefore) + m_Sums.Path
+                    + std::string(texts::JoinedMismatchAfter) + std::string(texts::NotJoined),
+                MessageKind::WarningMessage, texts::VerifyTitle);
+        // Without sums nothing vouches for pieces that a split replaced while
+        // they were read: a first piece that is no longer the one read, or
+        // sums that appeared meanwhile, tell of one.
+        if (!Verifies
+            && (m_Files.Identify(m_Filename) != FirstIdentity || m_Files.Identify(m_Sums.Path)))
+            return Refuse(texts::SetChanged, MessageKind::WarningMessage, texts::VerifyTitle);
+        // Asked once the joined bytes are known and checked: a set that
+        // cannot be joined asks nothing, and the sums tell whether the file
+        // at the name holds these bytes already.
+        if (!MayReplace(Output)) return Decline();
+        // The bytes reach the device before the file takes its name, and the
+        // name before the join says it is done.
+        m_Output->Flush();
         m_Output->Close();
         m_Output->Commit();
         m_Output.reset();
+        m_Files.FlushFolder(FolderPart(Output));
         m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
     }
@@ -120,16 +178,70 @@ public:
 private:
     // In parts, so that the progress moves within a large piece on a slow
     // disk and a window can redraw meanwhile.
-    void CopyPiece(ReadFile& Piece, std::int64_t Data)
+    void CopyPiece(ReadFile& Piece, std::int64_t Data, ByteWatcher* Watcher)
     {
         for (std::int64_t Copied = 0; Copied < Data;) {
             const std::int64_t Part = std::min(Data - Copied, CopyPart);
-            if (m_Output->CopyFrom(Piece, Part) != Part)
+            if (m_Output->CopyFrom(Piece, Part, Watcher) != Part)
                 throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
             Copied += Part;
             m_Done += Part;
             m_Host.SetProgress(m_Done, m_Total);
         }
+    }
+
+    // A joined file's name taken by another file is replaced only when the
+    // user says so; one that the sums show to hold the joined bytes already
+    // is replaced without a question. Without sums nothing tells, and the
+    // user is asked.
+    bool MayReplace(const std::string& Output)
+    {
+        if (!m_Files.Identify(Output)) return true;
+        if (m_Sums.State == SumsState::Usable && HoldsJoinedBytes(Output)) return true;
+        const std::string Question = std::string(texts::OutputTakenBefore) + Output
+            + std::string(m_Sums.State == SumsState::Usable ? texts::OutputDiffersAfter
+                                                            : texts::OutputTakenAfter);
+        return m_Host.ShowMessage(
+                   Question, MessageKind::ConfirmQuestion, std::string(texts::ReplaceTitle))
+            == MessageAnswer::Yes;
+    }
+
+    // Output is as long as the joined file, and its sum is the joined
+    // file's. Anything that cannot be read holds something else.
+    bool HoldsJoinedBytes(const std::string& Output)
+    {
+        try {
+            const std::unique_ptr<ReadFile> Existing = m_Files.OpenRead(Output);
+            if (Existing->Length() != m_Done) return false;
+            Hasher Sum;
+            HashRest(*Existing, Sum);
+            return Sum.Result() == *m_Sums.Joined;
+        } catch (const HostFailure&) {
+            return false;
+        }
+    }
+
+    bool Decline()
+    {
+        if (const std::optional<HostFailure> CleanUpFailure = Abandon())
+            ReportFailure(m_Host, *CleanUpFailure);
+        return false;
+    }
+
+    bool RefuseDamaged(const std::string& PiecePath)
+    {
+        return Refuse(std::string(texts::PieceDamagedBefore) + PiecePath
+                + std::string(texts::PieceDamagedMiddle) + m_Sums.Path + "'."
+                + std::string(texts::NotJoined),
+            MessageKind::WarningMessage, texts::VerifyTitle);
+    }
+
+    bool RefuseUnverified(const std::string& PiecePath)
+    {
+        return Refuse(std::string(texts::PieceDamagedBefore) + PiecePath
+                + std::string(texts::PieceNotInSumsMiddle) + m_Sums.Path
+                + std::string(texts::PieceNotInSumsAfter) + std::string(texts::NotJoined),
+            MessageKind::WarningMessage, texts::VerifyTitle);
     }
 
     bool Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
@@ -146,6 +258,9 @@ private:
     const std::string& m_Filename;
     const NameCharacters m_Units;
     std::unique_ptr<WrittenFile> m_Output;
+    SetSums m_Sums;
+    Hasher m_WholeHash;
+    JoinWatcher m_Watcher;
     std::int64_t m_Done = 0;
     std::int64_t m_Total = 0;
 };

@@ -9,11 +9,17 @@ namespace fettarola {
 // Joins the set whose first piece is Filename (a name ending in "000") back
 // into the file named in its header, beside the pieces, after asking
 // "Ricompongo il file?". Writes "Assembla file : n" into the caption for each
-// piece and "Terminato" at the end, and the bytes copied so far as progress. The joined file is
-// written under a temporary name and takes its own name only when every piece has been copied:
-// after a decline, a refusal or a failure nothing new is left on disk and a file that already bore
-// the name is untouched. Returns true on success; false after a decline (nothing shown) or after a
-// refusal or failure (already shown to the user).
+// piece and "Terminato" at the end, and the bytes copied so far as progress.
+// When the set has a sums file beside it, every piece is checked against its
+// line as it is copied, and the joined file against the source's: a piece
+// that differs, or a sums file that cannot be trusted, stops the join with a
+// warning. A joined file's name taken by a file with other content is
+// replaced only after the user says Yes. The joined file is written under a
+// temporary name, flushed to the device, and takes its own name only when
+// every piece has been copied and checked: after a decline, a refusal or a
+// failure nothing new is left on disk and a file that already bore the name
+// is untouched. Returns true on success; false after a decline (nothing
+// shown) or after a refusal or failure (already shown to the user).
 bool AssembleFile(HostServices& Host, const std::string& Filename);
 
 // The same with the joined file written into Folder, or beside the pieces

@@ -51,4 +51,45 @@ inline constexpr std::string_view OutputWouldOverwritePiece
     = "Il file ricomposto prenderebbe il posto di uno dei pezzi che deve leggere. "
       "Rinomina i pezzi e riprova.";
 
+// A split whose names are taken by another file's set, or by files that are
+// no pieces, asks before replacing them.
+inline constexpr std::string_view ReplaceTitle = "Sostituisci";
+inline constexpr std::string_view ForeignSetBefore = "Il file '";
+inline constexpr std::string_view ForeignSetMiddle = "' è un pezzo della suddivisione di '";
+inline constexpr std::string_view ForeignSetAfter
+    = "', un altro file. Sostituire quella suddivisione con questa?";
+inline constexpr std::string_view ForeignFileBefore = "Il file '";
+inline constexpr std::string_view ForeignFileAfter
+    = "' esiste già e non è un pezzo di questo file. Sostituirlo con un pezzo della nuova "
+      "suddivisione?";
+
+// A join whose file's name is taken asks before replacing it.
+inline constexpr std::string_view OutputTakenBefore = "Il file '";
+inline constexpr std::string_view OutputDiffersAfter
+    = "' esiste già, con un contenuto diverso da quello ricomposto. Sostituirlo?";
+inline constexpr std::string_view OutputTakenAfter
+    = "' esiste già. Sostituirlo con il file ricomposto?";
+
+// The sums beside a set.
+inline constexpr std::string_view VerifyTitle = "Verifica non riuscita";
+inline constexpr std::string_view NotJoined = " Il file non è stato ricomposto.";
+inline constexpr std::string_view PieceDamagedBefore = "Il file '";
+inline constexpr std::string_view PieceDamagedMiddle
+    = "' è danneggiato: il suo contenuto non corrisponde alla somma registrata in '";
+inline constexpr std::string_view PieceNotInSumsMiddle
+    = "' non compare nel file delle somme '";
+inline constexpr std::string_view PieceNotInSumsAfter = "': non si può verificare.";
+inline constexpr std::string_view SumsBefore = "Il file delle somme '";
+inline constexpr std::string_view SumsUnreadableMiddle = "' non si può leggere (";
+inline constexpr std::string_view SumsProblemAfter
+    = ": i pezzi non si possono verificare. Se sono integri, rimuovi il file delle somme "
+      "per ricomporli senza verifica.";
+inline constexpr std::string_view JoinedMismatchBefore
+    = "Ogni pezzo corrisponde alla sua somma, ma il file ricomposto non corrisponde a quella "
+      "registrata in '";
+inline constexpr std::string_view JoinedMismatchAfter = "': il file delle somme è danneggiato.";
+inline constexpr std::string_view SetChanged
+    = "I pezzi sono cambiati mentre venivano letti: un'altra suddivisione li ha sostituiti. "
+      "Il file non è stato ricomposto; riprova.";
+
 } // namespace fettarola::texts

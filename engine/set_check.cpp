@@ -4,15 +4,51 @@ namespace fettarola {
 
 namespace {
 
-PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path)
+// Feeds both the piece's hash and the joined file's.
+class PieceAndWhole final : public ByteWatcher {
+public:
+    PieceAndWhole(Hasher& Piece, Hasher* Whole)
+        : m_Piece(Piece)
+        , m_Whole(Whole)
+    {
+    }
+    void See(std::string_view Bytes) override
+    {
+        m_Piece.Add(Bytes);
+        if (m_Whole != nullptr) m_Whole->Add(Bytes);
+    }
+
+private:
+    Hasher& m_Piece;
+    Hasher* m_Whole;
+};
+
+// Reads the piece at Path: its header and length and, when Sum is given, the
+// hash of all its bytes, its data also going into Whole when given.
+PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path,
+    std::optional<Digest>* Sum = nullptr, Hasher* Whole = nullptr)
 {
     PieceReport Report;
     Report.Number = Number;
     Report.Path = Path;
     try {
         const std::unique_ptr<ReadFile> Piece = Files.OpenRead(Path);
-        Report.Header = ReadPieceHeader(Piece->Read(PieceHeaderSize));
+        const std::string HeaderBytes = Piece->Read(PieceHeaderSize);
+        Report.Header = ReadPieceHeader(HeaderBytes);
         Report.Length = Piece->Length();
+        if (Sum != nullptr) {
+            Hasher PieceHash;
+            PieceHash.Add(HeaderBytes);
+            if (Whole != nullptr) {
+                // Only the data counts into the joined file: the part of a
+                // header that a short piece holds counts as data of none.
+                PieceAndWhole Both(PieceHash, HeaderBytes.size() == PieceHeaderSize ? Whole : nullptr);
+                ReadRest(*Piece, Both);
+            } else {
+                HashRest(*Piece, PieceHash);
+            }
+            *Sum = PieceHash.Result();
+        }
     } catch (const HostFailure& Failure) {
         Report.Length = -1;
         Report.Problem = PieceProblem::Unreadable;
@@ -21,11 +57,21 @@ PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path)
     return Report;
 }
 
+// Judges a piece that passed the header's checks against the sums file.
+PieceProblem AgainstSums(const SetSums& Sums, const PieceReport& Piece, const std::optional<Digest>& Sum)
+{
+    const std::optional<Digest> Expected = Sums.ForPiece(std::string(FileNamePart(Piece.Path)));
+    if (!Expected) return PieceProblem::NotInSums;
+    return Sum == Expected ? PieceProblem::None : PieceProblem::Damaged;
+}
+
 } // namespace
 
 bool SetReport::JoinWouldSucceed() const
 {
     if (Problem != SetProblem::None) return false;
+    if (Sums.State != SumsState::Absent && Sums.State != SumsState::Usable) return false;
+    if (JoinedMismatch) return false;
     for (const PieceReport& Piece : Pieces) {
         if (Piece.Problem != PieceProblem::None) return false;
     }
@@ -73,19 +119,35 @@ SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
         Report.Problem = SetProblem::OutputLeadsToPiece;
 
     const int Count = First.Header.PieceCount;
+    Report.Sums = ReadSetSums(Files, FirstPiece, Report.Output, Count);
+    Report.Temporaries = Files.TemporariesIn(FolderPart(FirstPiece));
+    const bool Verifies = Report.Sums.State == SumsState::Usable;
+    Hasher Whole;
+    bool AllWhole = true;
     for (int Number = 0; Number < Count; ++Number) {
-        PieceReport Piece = ReadPiece(Files, Number, PieceName(FirstPiece, Number, Units));
+        std::optional<Digest> Sum;
+        PieceReport Piece = ReadPiece(Files, Number, PieceName(FirstPiece, Number, Units),
+            Verifies ? &Sum : nullptr, &Whole);
         if (Piece.Problem == PieceProblem::None)
             Piece.Problem
                 = JudgePiece(Piece.Header, Piece.Length, Number, First.Header, First.Length);
+        if (Piece.Problem == PieceProblem::None && Verifies)
+            Piece.Problem = AgainstSums(Report.Sums, Piece, Sum);
+        AllWhole = AllWhole && Piece.Problem == PieceProblem::None;
         Report.Pieces.push_back(std::move(Piece));
     }
+    Report.JoinedMismatch = Verifies && AllWhole && Whole.Result() != *Report.Sums.Joined;
     for (int Number = Count; Number <= MaxPieceCount; ++Number) {
         const std::string Path = PieceName(FirstPiece, Number, Units);
         if (!Files.Identify(Path)) continue;
-        PieceReport Piece = ReadPiece(Files, Number, Path);
+        std::optional<Digest> Sum;
+        PieceReport Piece = ReadPiece(Files, Number, Path, Verifies ? &Sum : nullptr);
         if (Number == Count && Piece.Header.HasMagic && Piece.Header.PieceNumber == Count
             && Piece.Length == std::int64_t(PieceHeaderSize)) {
+            // The join never reads it: a line that does not match is told,
+            // and changes nothing.
+            if (Verifies && Report.Sums.ForPiece(std::string(FileNamePart(Path))))
+                Piece.Problem = AgainstSums(Report.Sums, Piece, Sum);
             Report.Extra = std::move(Piece);
             continue;
         }

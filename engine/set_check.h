@@ -1,11 +1,13 @@
 #pragma once
 
-// Reads the headers of a set, writing nothing, and tells piece by piece what
-// a join would find. A join and this check judge every piece by the same
-// rules, so they give the same verdict on every set.
+// Reads a set, writing nothing, and tells piece by piece what a join would
+// find: the headers always, and every byte when the set has a sums file. A
+// join and this check judge every piece by the same rules, so they give the
+// same verdict on every set.
 
 #include "engine/piece_header.h"
 #include "engine/set_rules.h"
+#include "engine/set_sums.h"
 #include "host/host_services.h"
 
 #include <cstdint>
@@ -48,14 +50,23 @@ struct SetReport {
     // Other pieces numbered at or past the count, left by an earlier set:
     // the join never reads them either.
     std::vector<PieceReport> Beyond;
+    // The sums file beside the set, as found.
+    SetSums Sums;
+    // Every piece matched its line, but the pieces' data together differ
+    // from the joined file's line: the sums file is damaged.
+    bool JoinedMismatch = false;
+    // Temporaries in the pieces' folder, left by a split or a join that was
+    // killed: they can be removed.
+    std::vector<std::string> Temporaries;
 
     // A join would copy every counted piece.
     bool JoinWouldSucceed() const;
 };
 
 // Opens FirstPiece and every piece its header counts, one at a time, and the
-// pieces numbered past the count; writes nothing and shows nothing. A piece
-// that cannot be read is reported, not thrown.
+// pieces numbered past the count; when the set has a sums file, reads every
+// piece whole and checks it against its line. Writes nothing and shows
+// nothing. A piece that cannot be read is reported, not thrown.
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece);
 
 } // namespace fettarola

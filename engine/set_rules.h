@@ -22,6 +22,8 @@ enum class PieceProblem {
     OtherSet, // its count or name tail differ from the first piece's
     WrongLength, // not as long as the first piece, or the last one longer
     BeyondCount, // numbered at or past the count, and not the header-only piece
+    NotInSums, // the set's sums file has no line for it
+    Damaged, // its bytes differ from its line in the set's sums file
 };
 
 // A first piece names a file that can be joined: at least one piece, and a

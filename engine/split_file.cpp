@@ -3,9 +3,13 @@
 #include "engine/engine_texts.h"
 #include "engine/failure_report.h"
 #include "engine/piece_header.h"
+#include "engine/set_replacement.h"
+#include "engine/set_sums.h"
 #include "engine/split_cursor.h"
+#include "engine/sums_file.h"
 #include "host/failures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <vector>
@@ -31,6 +35,29 @@ void StepCaption(const SplitStep& Step, std::string& Caption)
     Caption += " Kb)";
 }
 
+// Feeds the piece's hash and the whole source's with the bytes a copy moves.
+class SplitWatcher final : public ByteWatcher {
+public:
+    Hasher* Piece = nullptr;
+    Hasher* Source = nullptr;
+    void See(std::string_view Bytes) override
+    {
+        Piece->Add(Bytes);
+        Source->Add(Bytes);
+    }
+};
+
+// What bears the names the new set will take, before anything is written.
+struct NamesSurvey {
+    // The first of the new set's names taken by anything but a piece of an
+    // earlier split of this source, and what it holds.
+    std::optional<std::string> Foreign;
+    PieceHeader ForeignHeader;
+    // One of the names leads to the source (a link): refused, as a piece
+    // would take the source's place there.
+    bool LeadsToSource = false;
+};
+
 class Splitter {
 public:
     Splitter(HostServices& Host, const std::string& Filename)
@@ -41,7 +68,7 @@ public:
     {
     }
 
-    bool Run(std::int64_t PieceSize, const std::string& Folder)
+    bool Run(std::int64_t PieceSize, const std::string& Folder, SumsChoice Sums)
     {
         if (CharacterCount(FileNamePart(m_Filename), m_Units) < NameTailSize)
             return Refuse(texts::NameTooShort, MessageKind::WarningMessage, texts::NameTitle);
@@ -74,7 +101,22 @@ public:
         if (HeaderTail.size() != NameTailSize)
             throw MakeFailure(FailureKind::InvalidArgument, m_Filename);
 
+        const int PieceFiles = Cursor.PieceFiles();
+        const NamesSurvey Survey = SurveyNames(PieceFiles, HeaderTail);
+        if (Survey.LeadsToSource) return RefusePieceAtSource();
+        if (Survey.Foreign && !MayReplace(*Survey.Foreign, Survey.ForeignHeader)) return false;
+        m_StaleTails = { HeaderTail };
+        if (Survey.Foreign && Survey.ForeignHeader.HasMagic)
+            m_StaleTails.push_back(Survey.ForeignHeader.NameTail);
+
         const std::uint32_t Permissions = Source->Permissions();
+        // The sums file is made first, so that a name it cannot take stops the
+        // split before anything is copied; it is filled last.
+        m_SumsPath = FolderPart(m_PieceBase) + std::string(FileNamePart(m_Filename))
+            + std::string(SumsExtension);
+        if (Sums == SumsChoice::Write)
+            m_SumsFile = m_Files.CreateBeside(m_SumsPath, Permissions, Placement::Temporary);
+        m_Watcher.Source = &m_SourceHash;
         m_Total = SourceLength;
         if (!StartPiece(0, PieceCount, HeaderTail, Permissions)) return RefusePieceAtSource();
         std::int64_t Pending = 0;
@@ -95,8 +137,13 @@ public:
         }
         MoveBytes(*Source, Pending);
         FinishPiece();
+        if (m_SumsFile) WriteSums();
+        WriteHeaders();
         CommitPieces();
+        RemoveStalePieces(PieceFiles, Survey);
         m_Host.SetCaption(std::string(texts::DoneCaption));
+        for (const HostFailure& Failure : m_LateFailures)
+            ReportFailure(m_Host, Failure);
         return true;
     }
 
@@ -104,7 +151,16 @@ public:
     // and returns the failures of that clean-up.
     std::vector<HostFailure> Abandon() noexcept
     {
-        std::vector<HostFailure> Failures;
+        std::vector<HostFailure> Failures = m_Replacement.Undo();
+        if (m_SumsFile) {
+            try {
+                m_SumsFile->Discard();
+            } catch (const HostFailure& Failure) {
+                Failures.push_back(Failure);
+            } catch (...) {
+            }
+            m_SumsFile.reset();
+        }
         for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece) {
             try {
                 (*Piece)->Discard();
@@ -127,18 +183,150 @@ private:
     bool StartPiece(
         int Number, int PieceCount, const std::string& HeaderTail, std::uint32_t Permissions)
     {
-        m_Pieces.push_back(m_Files.CreateBeside(
-            PieceName(m_PieceBase, Number, m_Units), Permissions, Placement::TargetWhenFree));
+        // The first piece takes its name last of all, so that a set is
+        // never seen with its first piece and without the rest.
+        const Placement Where = Number == 0 ? Placement::Temporary : Placement::TargetWhenFree;
+        m_Pieces.push_back(
+            m_Files.CreateBeside(PieceName(m_PieceBase, Number, m_Units), Permissions, Where));
         if (m_Pieces.back()->Replaces() == m_SourceIdentity) return false;
-        m_Header = BuildPieceHeader(Number, PieceCount, HeaderTail);
+        m_Headers.push_back(BuildPieceHeader(Number, PieceCount, HeaderTail));
         m_Pieces.back()->Write(std::string(PieceHeaderSize, '\0'));
+        // A piece's sum covers its header, which is known now and written
+        // last.
+        m_PieceHash = std::make_unique<Hasher>();
+        m_PieceHash->Add(m_Headers.back());
+        m_Watcher.Piece = m_PieceHash.get();
         return true;
     }
 
+    // A piece's data is complete: its header waits until every piece's
+    // data is on the device.
     void FinishPiece()
     {
-        m_Pieces.back()->WriteAt(0, m_Header);
-        m_Pieces.back()->Close();
+        WrittenFile& Piece = *m_Pieces.back();
+        Piece.Close();
+        m_PieceSums.push_back(
+            { std::string(FileNamePart(Piece.Target())), m_PieceHash->Result() });
+    }
+
+    // The pieces' data and the sums reach the device, then the headers are
+    // written and reach it too: no piece ever bears a header over data that
+    // a power cut could lose. Flushing the set at once costs the device one
+    // round trip where a flush per piece would cost a thousand.
+    void WriteHeaders()
+    {
+        std::vector<WrittenFile*> Written;
+        for (const std::unique_ptr<WrittenFile>& Piece : m_Pieces)
+            Written.push_back(Piece.get());
+        std::vector<WrittenFile*> WithSums = Written;
+        if (m_SumsFile) WithSums.push_back(m_SumsFile.get());
+        const std::string Folder = FolderPart(m_PieceBase);
+        m_Files.FlushAll(WithSums, Folder);
+        for (std::size_t Number = 0; Number < m_Pieces.size(); ++Number) {
+            m_Pieces[Number]->WriteAt(0, m_Headers[Number]);
+            m_Pieces[Number]->Close();
+        }
+        m_Files.FlushAll(Written, Folder);
+    }
+
+    // The joined file's line first, then the pieces' in order.
+    void WriteSums()
+    {
+        std::vector<SumsLine> Lines;
+        Lines.push_back({ std::string(FileNamePart(m_Filename)), m_SourceHash.Result() });
+        Lines.insert(Lines.end(), m_PieceSums.begin(), m_PieceSums.end());
+        m_SumsFile->Write(ComposeSums(Lines));
+        m_SumsFile->Close();
+    }
+
+    // Reads what bears each of the new set's names. A piece of an earlier
+    // split of the same source (the same name tail) is replaced without a
+    // word, as it always was; anything else is another file's.
+    NamesSurvey SurveyNames(int PieceFiles, const std::string& HeaderTail)
+    {
+        NamesSurvey Survey;
+        for (int Number = 0; Number < PieceFiles; ++Number) {
+            const std::string Name = PieceName(m_PieceBase, Number, m_Units);
+            const std::optional<FileIdentity> There = m_Files.Identify(Name);
+            if (!There) continue;
+            if (There == m_SourceIdentity) {
+                Survey.LeadsToSource = true;
+                return Survey;
+            }
+            if (Survey.Foreign) continue;
+            const PieceHeader Header = HeaderOf(Name);
+            if (Header.HasMagic && Header.NameTail == HeaderTail) continue;
+            Survey.Foreign = Name;
+            Survey.ForeignHeader = Header;
+        }
+        return Survey;
+    }
+
+    // The header of the file at Name; none when it cannot be read.
+    PieceHeader HeaderOf(const std::string& Name)
+    {
+        try {
+            return ReadPieceHeader(m_Files.OpenRead(Name)->Read(PieceHeaderSize));
+        } catch (const HostFailure&) {
+            return {};
+        }
+    }
+
+    bool MayReplace(const std::string& Taken, const PieceHeader& Header)
+    {
+        std::string Question;
+        const std::optional<std::string> Tail
+            = Header.HasMagic ? m_Files.TailFromHeader(Header.NameTail) : std::nullopt;
+        if (Tail) {
+            Question = std::string(texts::ForeignSetBefore) + Taken
+                + std::string(texts::ForeignSetMiddle) + JoinedName(Taken, *Tail, m_Units)
+                + std::string(texts::ForeignSetAfter);
+        } else {
+            Question = std::string(texts::ForeignFileBefore) + Taken
+                + std::string(texts::ForeignFileAfter);
+        }
+        return m_Host.ShowMessage(
+                   Question, MessageKind::ConfirmQuestion, std::string(texts::ReplaceTitle))
+            == MessageAnswer::Yes;
+    }
+
+    // Once the new set stands, the earlier set's pieces numbered past it
+    // go, and so does the sums file of another source's set it replaced: both
+    // would describe pieces that are no longer there. Files that are no
+    // pieces are left alone. Failures are told after "Terminato".
+    void RemoveStalePieces(int PieceFiles, const NamesSurvey& Survey)
+    {
+        std::vector<std::string> Stale;
+        for (int Number = PieceFiles; Number <= MaxPieceCount; ++Number) {
+            const std::string Name = PieceName(m_PieceBase, Number, m_Units);
+            if (!m_Files.Identify(Name)) continue;
+            const PieceHeader Header = HeaderOf(Name);
+            if (Header.HasMagic && Header.PieceNumber == Number
+                && std::find(m_StaleTails.begin(), m_StaleTails.end(), Header.NameTail)
+                    != m_StaleTails.end())
+                Stale.push_back(Name);
+        }
+        if (Survey.Foreign && Survey.ForeignHeader.HasMagic) {
+            if (const auto Tail = m_Files.TailFromHeader(Survey.ForeignHeader.NameTail)) {
+                const std::string OtherSums = FolderPart(m_PieceBase)
+                    + std::string(FileNamePart(JoinedName(*Survey.Foreign, *Tail, m_Units)))
+                    + std::string(SumsExtension);
+                if (OtherSums != m_SumsPath) Stale.push_back(OtherSums);
+            }
+        }
+        for (const std::string& Name : Stale) {
+            try {
+                m_Files.Remove(Name);
+            } catch (const HostFailure& Failure) {
+                m_LateFailures.push_back(Failure);
+            }
+        }
+        if (Stale.empty()) return;
+        try {
+            m_Files.FlushFolder(FolderPart(m_PieceBase));
+        } catch (const HostFailure& Failure) {
+            m_LateFailures.push_back(Failure);
+        }
     }
 
     // Moves the bytes that wait into the current piece, then shows the
@@ -146,7 +334,8 @@ private:
     // now in place, so the caption never runs ahead of the disk.
     void MoveBytes(ReadFile& Source, std::int64_t Count)
     {
-        if (Count > 0 && m_Pieces.back()->CopyFrom(Source, Count) != Count)
+        ByteWatcher* Watcher = m_SumsFile ? &m_Watcher : nullptr;
+        if (Count > 0 && m_Pieces.back()->CopyFrom(Source, Count, Watcher) != Count)
             throw MakeFailure(FailureKind::UnexpectedEnd, Source.Path());
         m_Done += Count;
         for (const SplitStep& Step : m_Waiting) {
@@ -174,16 +363,37 @@ private:
             && m_Files.Identify(PieceName(m_PieceBase, Number, m_Units)) == m_SourceIdentity;
     }
 
-    // The pieces take their names only once all of them are written, the
-    // first piece last: until then an earlier set under the same names is
-    // whole, and a set is never seen with its first piece and without the
-    // rest. A rename replaces whatever bears the name, a link to the source
-    // made meanwhile included, and never writes through it: the source's
-    // own name was refused before anything was written.
+    // The pieces take their names only once all of them are written and on
+    // the device. The earlier set's sums file and first piece are set aside
+    // first, so that from then on the names hold no set that a join or the
+    // check accepts until the new one is whole: its sums file, then its
+    // first piece, come last. What was set aside is put back if anything
+    // fails before the folder is flushed, and removed after. A rename
+    // replaces whatever bears the name, a link to the source made meanwhile
+    // included, and never writes through it: the source's own name was
+    // refused before anything was written.
     void CommitPieces()
     {
-        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece)
-            (*Piece)->Commit();
+        const std::string Folder = FolderPart(m_PieceBase);
+        m_Replacement.SetAside(m_SumsPath);
+        m_Replacement.SetAside(m_Pieces.front()->Target());
+        for (std::size_t Number = 1; Number < m_Pieces.size(); ++Number)
+            CommitPiece(*m_Pieces[Number]);
+        if (m_SumsFile) m_Replacement.Commit(*m_SumsFile);
+        m_Replacement.Commit(*m_Pieces.front());
+        m_Files.FlushFolder(Folder);
+        for (const HostFailure& Failure : m_Replacement.Finish())
+            m_LateFailures.push_back(Failure);
+    }
+
+    // A piece written under its own name (it was free) has it already; one
+    // written beside a taken name moves what bore it aside.
+    void CommitPiece(WrittenFile& Piece)
+    {
+        if (Piece.Replaces())
+            m_Replacement.Commit(Piece);
+        else
+            Piece.Commit();
     }
 
     bool RefusePieceAtSource()
@@ -208,7 +418,16 @@ private:
     std::string m_PieceBase; // the path the pieces' names are made from
     FileIdentity m_SourceIdentity;
     std::vector<std::unique_ptr<WrittenFile>> m_Pieces;
-    std::string m_Header; // the current piece's, written when it is complete
+    std::unique_ptr<WrittenFile> m_SumsFile; // none when no sums are written
+    std::string m_SumsPath;
+    SetReplacement m_Replacement { m_Files };
+    std::vector<std::string> m_StaleTails; // the sets whose leftover pieces go
+    std::vector<HostFailure> m_LateFailures; // told once the set stands
+    Hasher m_SourceHash;
+    std::unique_ptr<Hasher> m_PieceHash;
+    SplitWatcher m_Watcher;
+    std::vector<SumsLine> m_PieceSums;
+    std::vector<std::string> m_Headers; // each piece's, written once all are complete
     std::vector<SplitStep> m_Waiting; // blocks read whose captions are not shown yet
     std::string m_Caption;
     std::int64_t m_Done = 0;
@@ -223,11 +442,11 @@ bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t Fil
 }
 
 bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
-    const std::string& Folder)
+    const std::string& Folder, SumsChoice Sums)
 {
     Splitter Split(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return Split.Run(PieceSize, Folder); });
+        return WithMemoryAsFailure([&] { return Split.Run(PieceSize, Folder, Sums); });
     } catch (const HostFailure& Failure) {
         const std::vector<HostFailure> CleanUpFailures = Split.Abandon();
         ReportFailure(Host, Failure);

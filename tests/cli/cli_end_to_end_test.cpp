@@ -164,7 +164,10 @@ TEST_F(CliTest, JoinWithoutATerminalOrYesAnswersNo)
     ASSERT_EQ(::unlink(Path.c_str()), 0);
     CliRun Join = RunCli({ "join", Folder / "prova.000" });
     EXPECT_EQ(Join.Status, 1);
-    EXPECT_EQ(Join.Err, "Errore durante la ricomposizione del file...\n");
+    // The user is told what was asked, what was answered and how to say Yes.
+    EXPECT_EQ(Join.Err,
+        "Ricomponi: Ricompongo il file? [s/N] No (nessun terminale: risponde Sì l'opzione "
+        "--yes)\nErrore durante la ricomposizione del file...\n");
     EXPECT_FALSE(Exists(Path));
 
     CliRun WrongName = RunCli({ "join", Folder / "prova.001", "--yes" });
@@ -183,11 +186,19 @@ TEST_F(CliTest, RefusalsAndFailuresGoToStderrWithTheirTitles)
         "Grandezza file: Questo file è più piccolo della grandezza in cui va "
         "suddiviso!\nErrore durante la suddivisione del file...\n");
 
-    // A piece's name that is a link to a device that is always full: the
+    // A piece's name that is a link to a device that is always full: no
+    // piece of this file, so it is replaced only when the user says so; the
     // link is replaced by the piece, the device is never written.
     const std::string Path = Folder.Write("dati.bin", PatternBytes(250000));
     ASSERT_EQ(::symlink("/dev/full", (Folder / "dati.001").c_str()), 0);
-    CliRun Full = RunCli({ "split", Path, "--size", "100" });
+    CliRun Kept = RunCli({ "split", Path, "--size", "100" });
+    EXPECT_EQ(Kept.Status, 1);
+    EXPECT_EQ(Kept.Err,
+        "Sostituisci: Il file '" + (Folder / "dati.001")
+            + "' esiste già e non è un pezzo di questo file. Sostituirlo con un pezzo della "
+              "nuova suddivisione? [s/N] No (risponde Sì l'opzione --force)\n"
+              "Errore durante la suddivisione del file...\n");
+    CliRun Full = RunCli({ "split", Path, "--size", "100", "--force" });
     EXPECT_EQ(Full.Status, 0) << Full.Err;
     struct stat Status;
     ASSERT_EQ(::lstat((Folder / "dati.001").c_str(), &Status), 0);
@@ -241,7 +252,7 @@ TEST_F(CliTest, PermissionsFollowTheData)
     EXPECT_EQ(Status.st_mode & 0777, 0600u);
 
     // Someone else's read-only file in a folder anyone may write in.
-    for (const char* Piece : { "privato.000", "privato.001", "privato.002" })
+    for (const char* Piece : { "privato.000", "privato.001", "privato.002", "privato.zip.xxh128" })
         ASSERT_EQ(::chmod((Folder / Piece).c_str(), 0644), 0);
     ASSERT_EQ(::chmod(Folder.path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(Path.c_str(), 0444), 0);
@@ -330,6 +341,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
     EXPECT_EQ(Version.Out, "fettarola-cli (Fettarola) 2.0\n");
 }
 
+// Each split goes over the set of the one before: a set of fewer pieces
+// leaves none of the earlier set's behind.
 TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
 {
     const std::string Source = PatternBytes(250000);
@@ -350,12 +363,14 @@ TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
         Arguments.insert(Arguments.end(), C.Options.begin(), C.Options.end());
         const CliRun Split = RunCli(Arguments);
         EXPECT_EQ(Split.Status, 0) << Split.Err;
+        std::vector<std::string> Names;
         for (std::size_t Number = 0; Number < C.Lengths.size(); ++Number) {
-            const std::string Piece = Folder / ("prova.00" + std::to_string(Number));
-            EXPECT_EQ(SizeOf(Piece), C.Lengths[Number]) << Piece;
-            ::unlink(Piece.c_str());
+            Names.push_back("prova.00" + std::to_string(Number));
+            EXPECT_EQ(SizeOf(Folder / Names.back()), C.Lengths[Number]) << Names.back();
         }
-        EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+        Names.insert(Names.end(), { "prova.zip", "prova.zip.xxh128" });
+        EXPECT_EQ(Folder.Names(), Names);
+        EXPECT_EQ(RunCli({ "check", Folder / "prova.000" }).Status, 0);
     }
     const CliRun TooMany = RunCli({ "split", Path, "--pieces", "30" });
     EXPECT_EQ(TooMany.Status, 1);
@@ -386,7 +401,8 @@ TEST_F(CliTest, PiecesAndTheJoinedFileGoWhereTheUserWants)
     TempFolder Pieces;
     TempFolder Joined;
     ASSERT_EQ(RunCli({ "split", Path, "--size", "100", "--into", Pieces.path() }).Status, 0);
-    EXPECT_EQ(Pieces.Names(), (std::vector<std::string> { "prova.000", "prova.001", "prova.002" }));
+    EXPECT_EQ(Pieces.Names(),
+        (std::vector<std::string> { "prova.000", "prova.001", "prova.002", "prova.zip.xxh128" }));
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
     const CliRun Join = RunCli({ "join", Pieces / "prova.000", "--yes", "--into", Joined.path() });
     EXPECT_EQ(Join.Status, 0) << Join.Err;

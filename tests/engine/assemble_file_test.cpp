@@ -41,8 +41,21 @@ protected:
     void ExpectOriginalUntouchedAndNoTemporary()
     {
         EXPECT_TRUE(ReadAll(Output) == Source);
-        EXPECT_EQ(Folder.Names(),
-            (std::vector<std::string> { "prova.000", "prova.001", "prova.002", "prova.zip" }));
+        EXPECT_EQ(Folder.Names(), SetNames());
+    }
+
+    std::vector<std::string> SetNames() const
+    {
+        std::vector<std::string> Names { "prova.000", "prova.001", "prova.002", "prova.zip" };
+        if (WithSums) Names.push_back("prova.zip.xxh128");
+        return Names;
+    }
+
+    // A set as older splitters left it: the headers alone tell.
+    void DropSums()
+    {
+        ASSERT_EQ(::unlink((Folder / "prova.zip.xxh128").c_str()), 0);
+        WithSums = false;
     }
 
     std::vector<RecordedMessage> Asked(RecordedMessage Then)
@@ -54,6 +67,7 @@ protected:
     std::string Source;
     std::string Output;
     ScriptedHost Host;
+    bool WithSums = true;
 };
 
 TEST_F(AssembleFileTest, JoinsTheSetUnderTheSourcesName)
@@ -67,10 +81,31 @@ TEST_F(AssembleFileTest, JoinsTheSetUnderTheSourcesName)
     EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
 }
 
-TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheJoinSucceeds)
+// A file of another content at the joined file's name is replaced only once
+// the user says so, and only when the join succeeds; one that holds the
+// joined bytes already is replaced without a question.
+TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheUserSaysSo)
 {
+    const RecordedMessage Replace { "Il file '" + Output
+            + "' esiste già, con un contenuto diverso da quello ricomposto. Sostituirlo?",
+        MessageKind::ConfirmQuestion, "Sostituisci" };
     Folder.Write("prova.zip", "una versione vecchia");
+    Host.Answers = { MessageAnswer::Yes, MessageAnswer::No };
+    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(Host.Messages(), Asked(Replace));
+    EXPECT_EQ(ReadAll(Output), "una versione vecchia");
+    EXPECT_EQ(Folder.Names(), SetNames());
+
+    Host.Forget();
+    Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
+    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(Host.Messages(), Asked(Replace));
+    ExpectOriginalUntouchedAndNoTemporary();
+
+    // Now it holds the joined bytes: nothing to ask.
+    Host.Forget();
     EXPECT_TRUE(JoinSaidYes(Host, Folder / "prova.000"));
+    EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
     ExpectOriginalUntouchedAndNoTemporary();
 }
 
@@ -248,7 +283,7 @@ TEST_F(AssembleFileTest, OnlyARegularFileOrNothingIsReplacedAsTheOutput)
     ScriptedHost Fresh;
     EXPECT_FALSE(JoinSaidYes(Fresh, Folder / "prova.000"));
     EXPECT_EQ(Fresh.Messages()[1].Title, "Errore #75");
-    EXPECT_EQ(Folder.Names().size(), 4u);
+    EXPECT_EQ(Folder.Names().size(), 5u);
 }
 #endif
 
@@ -328,9 +363,11 @@ TEST_F(AssembleFileTest, TheJoinedFileGoesIntoTheFolderAskedFor)
 #endif
 
 // A set whose pieces disagree is refused at the piece that shows it, before
-// the joined file takes its name.
+// the joined file takes its name: by the headers alone, as for a set without
+// sums.
 TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)
 {
+    DropSums();
     struct Case {
         const char* What;
         std::string Piece; // the piece rewritten
@@ -372,6 +409,7 @@ TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)
     }
     // A blank where a digit would stand is as old sets have it.
     Folder.Write("prova.001", "SPLITIT 01 03zip" + ReadAll(Folder / "prova.001").substr(16));
+    Host.Answers.push_back(MessageAnswer::Yes); // and yes, it replaces the original
     EXPECT_TRUE(JoinSaidYes(Host, Folder / "prova.000"));
 }
 

@@ -45,9 +45,12 @@ TEST_F(SetCheckTest, FindsNothingWrongInACompleteSet)
 }
 
 // The check and the join judge by the same rules: for every case the join
-// succeeds exactly when the check says it would.
+// succeeds exactly when the check says it would. The headers alone, as for a
+// set that older splitters left without sums.
 TEST_F(SetCheckTest, TellsPieceByPieceWhatAJoinWouldFind)
 {
+    ASSERT_EQ(::unlink((Folder / "prova.zip.xxh128").c_str()), 0);
+    ASSERT_EQ(::unlink((Folder / "prova.zip").c_str()), 0);
     struct Case {
         const char* What;
         std::string Piece1; // what prova.001 holds; empty: it is missing

@@ -145,7 +145,8 @@ TEST(SplitFileTest, PiecesGoIntoTheFolderAskedFor)
     const std::string Path = Folder.Write("prova.zip", Source);
     ScriptedHost Host;
     ASSERT_TRUE(SplitFileInto(Host, Path, P100, Into.path()));
-    EXPECT_EQ(Into.Names(), (std::vector<std::string> { "prova.000", "prova.001" }));
+    EXPECT_EQ(Into.Names(),
+        (std::vector<std::string> { "prova.000", "prova.001", "prova.zip.xxh128" }));
     EXPECT_EQ(ReadAll(Into / "prova.000").substr(0, 16), "SPLITIT000002zip");
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
 
@@ -255,9 +256,23 @@ TEST(SplitFileTest, ReplacesFilesThatBearAPiecesName)
 {
     TempFolder Folder;
     const std::string Path = Folder.Write("prova.zip", PatternBytes(P100 + 1));
-    Folder.Write("prova.001", PatternBytes(3 * P100, 9));
+    const std::string Other = PatternBytes(3 * P100, 9);
+    Folder.Write("prova.001", Other);
+    const RecordedMessage Question { "Il file '" + (Folder / "prova.001")
+            + "' esiste già e non è un pezzo di questo file. Sostituirlo con un pezzo della "
+              "nuova suddivisione?",
+        MessageKind::ConfirmQuestion, "Sostituisci" };
+    ScriptedHost Declining;
+    Declining.Answers = { MessageAnswer::No };
+    EXPECT_FALSE(SplitFile(Declining, Path, 100));
+    EXPECT_EQ(Declining.Messages(), std::vector<RecordedMessage> { Question });
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "prova.001", "prova.zip" }));
+    EXPECT_TRUE(ReadAll(Folder / "prova.001") == Other);
+
     ScriptedHost Host;
+    Host.Answers = { MessageAnswer::Yes };
     ASSERT_TRUE(SplitFile(Host, Path, 100));
+    EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
     EXPECT_EQ(SizeOf(Folder / "prova.001"), 17);
 }
 
@@ -285,6 +300,18 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
             { { "Errore #57", "prova.001" } }, "Splitta file : 1 (90 Kb)" },
         { "first piece not renamed", Operation::Rename, "prova.000", FailureKind::AccessDenied,
             { { "Errore #70", "prova.000" } }, "Splitta file : 2 (40 Kb)" },
+        { "sums file not creatable", Operation::Create, "prova.zip.xxh128",
+            FailureKind::AccessDenied, { { "Errore #70", "prova.zip.xxh128" } }, "" },
+        { "a piece's bytes not flushed", Operation::Flush, "prova.001", FailureKind::InputOutput,
+            { { "Errore #57", "prova.001" } }, "Splitta file : 1 (90 Kb)" },
+        { "sums file not flushed", Operation::Flush, "prova.zip.xxh128",
+            FailureKind::InputOutput, { { "Errore #57", "prova.zip.xxh128" } },
+            "Splitta file : 2 (40 Kb)" },
+        { "sums file not renamed", Operation::Rename, "prova.zip.xxh128",
+            FailureKind::AccessDenied, { { "Errore #70", "prova.zip.xxh128" } },
+            "Splitta file : 2 (40 Kb)" },
+        { "folder not flushed", Operation::FlushFolder, "", FailureKind::InputOutput,
+            { { "Errore #57", "" } }, "Splitta file : 2 (40 Kb)" },
         { "a clean-up that fails is told", Operation::Remove, "prova.001",
             FailureKind::AccessDenied, {}, "Splitta file : 1 (90 Kb)" },
     };
@@ -320,8 +347,9 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
         Same.FileService.ClearFaults();
         ASSERT_TRUE(SplitFile(Same, Path, 100));
         EXPECT_EQ(Folder.Names(),
-            (std::vector<std::string> { "prova.000", "prova.001", "prova.002", "prova.zip" }));
-        for (const char* Piece : { "prova.000", "prova.001", "prova.002" })
+            (std::vector<std::string> {
+                "prova.000", "prova.001", "prova.002", "prova.zip", "prova.zip.xxh128" }));
+        for (const char* Piece : { "prova.000", "prova.001", "prova.002", "prova.zip.xxh128" })
             ASSERT_EQ(::unlink((Folder / Piece).c_str()), 0);
     }
 }
@@ -353,7 +381,7 @@ TEST(SplitFileTest, AFailedSplitLeavesAnEarlierSetAsItWas)
     ScriptedHost Host;
     ASSERT_TRUE(SplitFile(Host, Path, 100));
     const std::string Earlier[] = { ReadAll(Folder / "prova.000"), ReadAll(Folder / "prova.001"),
-        ReadAll(Folder / "prova.002") };
+        ReadAll(Folder / "prova.002"), ReadAll(Folder / "prova.zip.xxh128") };
     Folder.Write("prova.zip", PatternBytes(260000, 2));
     Host.FileService.FailOn(Operation::Copy, "prova.002", FailureKind::DiskFull);
     EXPECT_FALSE(SplitFile(Host, Path, 100));
@@ -363,7 +391,8 @@ TEST(SplitFileTest, AFailedSplitLeavesAnEarlierSetAsItWas)
     EXPECT_TRUE(ReadAll(Folder / "prova.000") == Earlier[0]);
     EXPECT_TRUE(ReadAll(Folder / "prova.001") == Earlier[1]);
     EXPECT_TRUE(ReadAll(Folder / "prova.002") == Earlier[2]);
-    EXPECT_EQ(Folder.Names().size(), 4u);
+    EXPECT_TRUE(ReadAll(Folder / "prova.zip.xxh128") == Earlier[3]);
+    EXPECT_EQ(Folder.Names().size(), 5u);
 }
 
 TEST(SplitFileTest, AnInterruptedSplitRemovesWhatItWroteAndTellsNothing)
@@ -407,7 +436,7 @@ TEST(SplitFileTest, ALinkMadeAtAPiecesNameMeanwhileNeverReachesWhatItLeadsTo)
         const std::string Elsewhere = Folder.Write("altrove", "intatto");
         const std::string LinkedTo = C.ToSource ? Path : Elsewhere;
         // An earlier piece bears the name: the new one is made as a temporary.
-        if (C.AfterCreation) Folder.Write("prova.001", "vecchio");
+        if (C.AfterCreation) Folder.Write("prova.001", "SPLITIT001003zipvecchio");
         const std::string Name = Folder / "prova.001";
         ScriptedHost Host;
         Host.FileService.BeforeOperation = [&](Operation Op, const std::string& File) {

@@ -1,0 +1,131 @@
+#include "engine/set_sums.h"
+
+#include "engine/piece_header.h"
+
+#include <memory>
+
+namespace fettarola {
+
+namespace {
+
+// Reads from a file in parts of this size when it hashes it: few calls, and
+// memory that does not grow with the file.
+constexpr std::size_t HashPart = 1 << 20;
+
+const char* ProblemText(SumsProblem Problem)
+{
+    switch (Problem) {
+    case SumsProblem::Empty:
+        return "è vuoto";
+    case SumsProblem::TooLarge:
+        return "è troppo grande per essere un file di somme";
+    case SumsProblem::NotText:
+        return "non è un file di testo";
+    case SumsProblem::Malformed:
+        return "ha una riga che non è nella forma \"somma  nome\"";
+    case SumsProblem::TwiceNamed:
+        return "nomina due volte lo stesso file";
+    case SumsProblem::None:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+std::optional<Digest> SetSums::ForPiece(const std::string& Name) const
+{
+    const auto Found = Pieces.find(Name);
+    if (Found == Pieces.end()) return std::nullopt;
+    return Found->second;
+}
+
+std::string FolderPart(const std::string& Path)
+{
+    return Path.substr(0, Path.size() - FileNamePart(Path).size());
+}
+
+std::string SumsPathFor(const std::string& FirstPiece, const std::string& Joined)
+{
+    return FolderPart(FirstPiece) + std::string(FileNamePart(Joined)) + std::string(SumsExtension);
+}
+
+SetSums ReadSetSums(FileServices& Files, const std::string& FirstPiece, const std::string& Joined,
+    int PieceCount)
+{
+    SetSums Sums;
+    Sums.Path = SumsPathFor(FirstPiece, Joined);
+    if (!Files.Identify(Sums.Path)) return Sums;
+    std::string Text;
+    try {
+        const std::unique_ptr<ReadFile> File = Files.OpenRead(Sums.Path);
+        if (File->Length() > std::int64_t(LargestSumsFile)) {
+            Sums.State = SumsState::Damaged;
+            Sums.Detail = ProblemText(SumsProblem::TooLarge);
+            return Sums;
+        }
+        Text = File->Read(LargestSumsFile + 1);
+    } catch (const HostFailure& Failure) {
+        Sums.State = SumsState::Unreadable;
+        Sums.Detail = Failure.Description;
+        return Sums;
+    }
+    const SumsReading Reading = ParseSums(Text);
+    if (Reading.Problem != SumsProblem::None) {
+        Sums.State = SumsState::Damaged;
+        Sums.Detail = ProblemText(Reading.Problem);
+        if (Reading.Line > 0) Sums.Detail += " (riga " + std::to_string(Reading.Line) + ")";
+        return Sums;
+    }
+    const NameCharacters Units = Files.CharactersOfNames();
+    const std::string JoinedName(FileNamePart(Joined));
+    std::map<std::string, int> PieceNames;
+    for (int Number = 0; Number <= PieceCount && Number <= MaxPieceCount; ++Number)
+        PieceNames.emplace(std::string(FileNamePart(PieceName(FirstPiece, Number, Units))), Number);
+    for (const SumsLine& Line : Reading.Lines) {
+        if (Line.Name == JoinedName) {
+            Sums.Joined = Line.Sum;
+        } else if (PieceNames.count(Line.Name) != 0) {
+            Sums.Pieces[Line.Name] = Line.Sum;
+        } else {
+            Sums.State = SumsState::Foreign;
+            Sums.Detail = "nomina " + Line.Name + ", che non fa parte di questa suddivisione";
+            return Sums;
+        }
+    }
+    if (!Sums.Joined) {
+        Sums.State = SumsState::Foreign;
+        Sums.Detail = "non nomina " + JoinedName;
+        return Sums;
+    }
+    Sums.State = SumsState::Usable;
+    return Sums;
+}
+
+void ReadRest(ReadFile& File, ByteWatcher& Watcher)
+{
+    for (;;) {
+        const std::string Part = File.Read(HashPart);
+        Watcher.See(Part);
+        if (Part.size() < HashPart) return;
+    }
+}
+
+void HashRest(ReadFile& File, Hasher& Hash)
+{
+    class Feed final : public ByteWatcher {
+    public:
+        explicit Feed(Hasher& Into)
+            : m_Into(Into)
+        {
+        }
+        void See(std::string_view Bytes) override { m_Into.Add(Bytes); }
+
+    private:
+        Hasher& m_Into;
+    };
+    Feed Into(Hash);
+    ReadRest(File, Into);
+}
+
+} // namespace fettarola
