@@ -19,14 +19,16 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFETTAROLA_FUZZ=ON >/dev/null
-cmake --build "$build" --target set_fuzzer header_fuzzer
-for target in header_fuzzer set_fuzzer; do
+cmake --build "$build" --target set_fuzzer header_fuzzer sums_fuzzer
+for target in header_fuzzer set_fuzzer sums_fuzzer; do
+  dict=$top/tests/fuzz/pieces.dict
+  [ "$target" = sums_fuzzer ] && dict=$top/tests/fuzz/sums.dict
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   cp "$top"/tests/fuzz/seeds/* "$corpus"/
   echo "fuzz: $target for ${seconds}s"
   status=0
-  "$build/tests/fuzz/$target" -max_total_time="$seconds" -dict="$top/tests/fuzz/pieces.dict" \
+  "$build/tests/fuzz/$target" -max_total_time="$seconds" -dict="$dict" \
     "$corpus" >"$build/$target.log" 2>&1 || status=$?
   grep -E '^(Done|INFO: seed)|ERROR|SUMMARY|crash-' "$build/$target.log" || true
   if [ "$status" -ne 0 ]; then

@@ -2,4 +2,4 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev qt6-base-dev \
-  libxcb1-dev qt6-translations-l10n xvfb xauth xdotool
+  libxcb1-dev qt6-translations-l10n libxxhash-dev xxhash xvfb xauth xdotool
