@@ -72,12 +72,10 @@ void AppendHex(std::string& Text, std::uint64_t Value)
         Text += LowerDigits[(Value >> Shift) & 0xF];
 }
 
-// Tab is allowed in names; CR and LF end lines.
-bool IsControlByte(char Byte)
-{
-    const auto Value = static_cast<unsigned char>(Byte);
-    return (Value < 0x20 && Byte != '\t' && Byte != '\r' && Byte != '\n') || Value == 0x7F;
-}
+// No file name holds a NUL, and no text file: a NUL tells a file of
+// another kind (UTF-16 among them). Other control bytes may stand in names,
+// as POSIX allows them there.
+bool IsNotText(char Byte) { return Byte == '\0'; }
 
 bool NeedsEscape(std::string_view Name) { return Name.find_first_of("\\\n\r") != Name.npos; }
 
@@ -231,7 +229,7 @@ SumsReading ParseSums(std::string_view Text)
     for (const char Byte : Text) {
         if (Byte == '\n')
             ++LineNumber;
-        else if (IsControlByte(Byte))
+        else if (IsNotText(Byte))
             return Fault(SumsProblem::NotText, LineNumber);
     }
 

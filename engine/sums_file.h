@@ -69,7 +69,7 @@ enum class SumsProblem {
     None,
     Empty, // no line at all
     TooLarge, // more than LargestSumsFile bytes
-    NotText, // a NUL or another control byte than tab, CR and LF
+    NotText, // a NUL byte, which neither text nor a file name holds
     Malformed, // a line that is not "<32 hex digits>  <name>"
     TwiceNamed, // two lines name the same file
 };

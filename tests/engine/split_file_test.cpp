@@ -303,7 +303,7 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
         { "sums file not creatable", Operation::Create, "prova.zip.xxh128",
             FailureKind::AccessDenied, { { "Errore #70", "prova.zip.xxh128" } }, "" },
         { "a piece's bytes not flushed", Operation::Flush, "prova.001", FailureKind::InputOutput,
-            { { "Errore #57", "prova.001" } }, "Splitta file : 1 (90 Kb)" },
+            { { "Errore #57", "prova.001" } }, "Splitta file : 2 (40 Kb)" },
         { "sums file not flushed", Operation::Flush, "prova.zip.xxh128",
             FailureKind::InputOutput, { { "Errore #57", "prova.zip.xxh128" } },
             "Splitta file : 2 (40 Kb)" },

@@ -198,15 +198,17 @@ TEST(ParseSumsTest, ReadsGoodFilesAndNamesTheFirstLineAtFault)
         { "nothing", "", SumsProblem::Empty, 0, {} },
         { "larger than allowed", SumA + "  " + FullName + "n\n", SumsProblem::TooLarge, 0, {} },
         { "a NUL", TwoLines + SumA + "  a\0b\n"s, SumsProblem::NotText, 3, {} },
-        { "DEL", SumA + "  a\x7F\n", SumsProblem::NotText, 1, {} },
-        { "an escape byte", SumA + "  a\x1B[0m\n", SumsProblem::NotText, 1, {} },
+        // POSIX names may hold them.
+        { "DEL in a name", SumA + "  a\x7F\n", SumsProblem::None, 0, { "a\x7F" } },
+        { "an escape byte in a name", SumA + "  a\x1B[0m\n", SumsProblem::None, 0,
+            { "a\x1B[0m" } },
         { "UTF-16",
             std::string("\xFF\xFE"
                         "0\0"
                         "6\0",
                 6),
             SumsProblem::NotText, 1, {} },
-        { "control bytes outweigh an earlier malformed line", "nulla\n" + SumA + "  \x01\n",
+        { "a NUL outweighs an earlier malformed line", "nulla\n" + SumA + "  \0\n"s,
             SumsProblem::NotText, 2, {} },
         { "a blank line", SumA + "  a\n\n" + SumB + "  b\n", SumsProblem::Malformed, 2, {} },
         { "a blank line at the end", TwoLines + "\n", SumsProblem::Malformed, 3, {} },

@@ -542,12 +542,13 @@ void Form1Test::windowManagersCloseDuringACommand_data()
     QTest::addColumn<QString>("closeAt"); // the message that is open then
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("names"); // the folder's afterwards
-    const QStringList Before { "big.bin", "prova.000", "prova.001", "prova.002", "prova.zip" };
+    const QStringList Before { "big.bin", "prova.000", "prova.001", "prova.002", "prova.zip",
+        "prova.zip.xxh128" };
     QTest::newRow("split, at its result message")
         << QStringLiteral("$D/big.bin") << Command::Split << QStringLiteral("Operazione")
         << QStringList { "message: Operazione completata correttamente. Il file è stato "
                          "suddiviso" }
-        << QStringList { "big.000", "big.001" } + Before;
+        << QStringList { "big.000", "big.001", "big.bin.xxh128" } + Before;
     QTest::newRow("join, at its question")
         << QStringLiteral("$D/prova.000") << Command::MenuJoin << QStringLiteral("Ricompongo")
         << QStringList { Question, "message: File ricomposto!" } << Before;
