@@ -62,12 +62,16 @@ void LaunchDetached(const std::string& CommandLine)
     Arguments.push_back(nullptr);
 
     posix_spawnattr_t Attributes;
-    posix_spawnattr_init(&Attributes);
-    posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSID);
+    if (::posix_spawnattr_init(&Attributes) != 0)
+        throw MakeFailure(FailureKind::CannotStart, Words[0]);
+    // Once made, the attributes are destroyed whatever happens next: the
+    // failures are only looked at after that.
+    int Error = ::posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSID);
     pid_t Child = 0;
-    const int Error
-        = ::posix_spawnp(&Child, Arguments[0], nullptr, &Attributes, Arguments.data(), environ);
-    posix_spawnattr_destroy(&Attributes);
+    if (Error == 0)
+        Error
+            = ::posix_spawnp(&Child, Arguments[0], nullptr, &Attributes, Arguments.data(), environ);
+    ::posix_spawnattr_destroy(&Attributes);
     if (Error != 0) throw MakeFailure(FailureKind::CannotStart, Words[0]);
     // Not waited for, but reaped when it ends, so it leaves no zombie.
     std::thread([Child] { ::waitpid(Child, nullptr, 0); }).detach();

@@ -1,75 +1,17 @@
 #include "engine/split_file.h"
+#include "tests/cli/cli_run.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fettarola::testing {
 namespace {
-
-struct CliRun {
-    int Status = -1; // the exit status, or 128 and the signal
-    std::string Out;
-    std::string Err;
-};
-
-struct RunOptions {
-    std::string OutputTo = {}; // where standard output goes; captured when empty
-    std::vector<std::string> Before = {}; // words before the program, e.g. another user's
-    // Called with the child's process id while it runs.
-    std::function<void(pid_t)> WhileRunning = {};
-};
-
-// Runs fettarola-cli with no terminal: standard input is /dev/null. What it
-// writes is captured in a folder of its own, never in the folder under test.
-CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options = {})
-{
-    Arguments.insert(Arguments.begin(), FETTAROLA_CLI);
-    Arguments.insert(Arguments.begin(), Options.Before.begin(), Options.Before.end());
-    std::vector<char*> Argv;
-    for (std::string& Word : Arguments)
-        Argv.push_back(Word.data());
-    Argv.push_back(nullptr);
-    TempFolder Capture;
-    const std::string Out = Options.OutputTo.empty() ? Capture / "out" : Options.OutputTo;
-    const std::string Err = Capture / "err";
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&Actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&Actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t Child = 0;
-    CliRun Result;
-    if (::posix_spawnp(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ) == 0) {
-        if (Options.WhileRunning) Options.WhileRunning(Child);
-        int Status = 0;
-        ::waitpid(Child, &Status, 0);
-        Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-    }
-    posix_spawn_file_actions_destroy(&Actions);
-    if (Options.OutputTo.empty()) Result.Out = ReadAll(Out);
-    Result.Err = ReadAll(Err);
-    return Result;
-}
-
-// A name in Folder that starts with Prefix, or "" when there is none.
-std::string NameStartingWith(const TempFolder& Folder, const std::string& Prefix)
-{
-    for (const std::string& Name : Folder.Names()) {
-        if (Name.starts_with(Prefix)) return Name;
-    }
-    return {};
-}
 
 class CliTest : public ::testing::Test {
 protected:

@@ -1,0 +1,37 @@
+#pragma once
+
+// fettarola-cli as a user starts it, for the end-to-end suites: the real
+// program, its exit status and what it printed.
+
+#include "tests/support/temp_folder.h"
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace fettarola::testing {
+
+struct CliRun {
+    int Status = -1; // the exit status, or 128 and the signal
+    std::string Out;
+    std::string Err;
+};
+
+struct RunOptions {
+    std::string OutputTo = {}; // where standard output goes; captured when empty
+    std::vector<std::string> Before = {}; // words before the program, e.g. another user's
+    // Called with the child's process id while it runs.
+    std::function<void(pid_t)> WhileRunning = {};
+    // "NAME=value" entries added to the test's own environment.
+    std::vector<std::string> Environment = {};
+};
+
+// Runs fettarola-cli with no terminal: standard input is /dev/null. What it
+// writes is captured in a folder of its own, never in the folder under test.
+CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options = {});
+
+// A name in Folder that starts with Prefix, or "" when there is none.
+std::string NameStartingWith(const TempFolder& Folder, const std::string& Prefix);
+
+} // namespace fettarola::testing

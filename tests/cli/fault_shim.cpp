@@ -1,0 +1,256 @@
+// Real faults for fettarola-cli, loaded into it with LD_PRELOAD: its closes,
+// writes, kernel copies and flushes fail as they do on a worn stick or a
+// full disk, and it has to cope with them as it would there. Linux only. The
+// program's own calls pass through here first; what is not faulted goes on
+// to the C library (dlsym, RTLD_NEXT).
+//
+// Driven by the environment of the program it is loaded into:
+//   FETTAROLA_FAULT_PATH   a pattern (fnmatch, "*" crosses "/"): only files
+//                          opened for writing under a matching name are
+//                          touched, so reading pieces and folders never is
+//   FETTAROLA_FAULT_CLOSE  an errno name: close() frees the descriptor, as
+//                          Linux always does, then reports the error
+//   FETTAROLA_FAULT_WRITE  an errno name for write(), pwrite() and
+//                          copy_file_range() into the file ...
+//   FETTAROLA_FAULT_AFTER  ... once the file has taken this many bytes (0
+//                          when unset); the call that crosses the mark is
+//                          cut short, as on a disk that fills up
+//   FETTAROLA_FAULT_COPY   an errno name: copy_file_range() into the file
+//                          fails at once: ENOSYS or EXDEV as a kernel that
+//                          refuses, EIO as a real failure
+//   FETTAROLA_FAULT_SYNC   an errno name for fdatasync() and fsync()
+//   FETTAROLA_FAULT_LOG    a file that gets "loaded" when the shim is in,
+//                          then a line for every fault it made:
+//                          "CALL ERRNO copied=N written=N PATH", with the
+//                          bytes the kernel copied and the bytes written into
+//                          that file so far, which tell the two copy paths
+//                          apart
+//
+// fettarola-cli writes its files from one thread, so the table of
+// descriptors has no lock.
+
+#undef _FORTIFY_SOURCE // the C library's inline open() would clash with ours
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+struct Watched {
+    char* Path; // the name it was opened under; null when not watched
+    long long Copied; // bytes copy_file_range() put into it
+    long long Written; // bytes write() and pwrite() put into it
+};
+
+constexpr int MostDescriptors = 4096;
+Watched Files[MostDescriptors];
+
+template <typename Function> Function Real(const char* Name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, Name));
+}
+
+// The errno that the named variable asks for, or 0.
+int FaultFor(const char* Variable)
+{
+    const char* Name = getenv(Variable);
+    if (Name == nullptr) return 0;
+    static const struct {
+        const char* Name;
+        int Number;
+    } Known[] = { { "EIO", EIO }, { "ENOSPC", ENOSPC }, { "ENOSYS", ENOSYS }, { "EXDEV", EXDEV },
+        { "EDQUOT", EDQUOT } };
+    for (const auto& Entry : Known) {
+        if (strcmp(Name, Entry.Name) == 0) return Entry.Number;
+    }
+    return 0;
+}
+
+void Log(const char* Line)
+{
+    const char* Path = getenv("FETTAROLA_FAULT_LOG");
+    if (Path == nullptr) return;
+    static auto* RealOpen = Real<int (*)(const char*, int, ...)>("open");
+    static auto* RealWrite = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    static auto* RealClose = Real<int (*)(int)>("close");
+    const int Descriptor = RealOpen(Path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (Descriptor < 0) return;
+    RealWrite(Descriptor, Line, strlen(Line));
+    RealClose(Descriptor);
+}
+
+__attribute__((constructor)) void Loaded() { Log("loaded\n"); }
+
+Watched* WatchedFile(int Descriptor)
+{
+    if (Descriptor < 0 || Descriptor >= MostDescriptors) return nullptr;
+    return Files[Descriptor].Path != nullptr ? &Files[Descriptor] : nullptr;
+}
+
+// Sets errno to Error, writes the fault down and returns -1.
+int Fail(const char* Call, int Error, const Watched& File)
+{
+    char Line[4200];
+    snprintf(Line, sizeof Line, "%s %s copied=%lld written=%lld %s\n", Call, strerrorname_np(Error),
+        File.Copied, File.Written, File.Path);
+    Log(Line);
+    errno = Error;
+    return -1;
+}
+
+// Every descriptor handed out is looked at: one of ours that was closed
+// behind our back (by the C library itself) may come back for another file.
+int Opened(int Descriptor, const char* Path, int Flags)
+{
+    if (Descriptor < 0 || Descriptor >= MostDescriptors) return Descriptor;
+    Watched& File = Files[Descriptor];
+    free(File.Path);
+    File = {};
+    const char* Pattern = getenv("FETTAROLA_FAULT_PATH");
+    if ((Flags & O_ACCMODE) != O_RDONLY && Pattern != nullptr && fnmatch(Pattern, Path, 0) == 0)
+        File.Path = strdup(Path);
+    return Descriptor;
+}
+
+mode_t ModeOf(int Flags, va_list Rest)
+{
+    return (Flags & O_CREAT) != 0 || (Flags & O_TMPFILE) == O_TMPFILE ? va_arg(Rest, mode_t) : 0;
+}
+
+// The count a write of Count bytes may go on with, or -1 with errno set
+// once the file is "full".
+ssize_t Allowed(Watched* File, size_t Count, const char* Call)
+{
+    const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_WRITE") : 0;
+    if (Error == 0) return ssize_t(Count);
+    const char* After = getenv("FETTAROLA_FAULT_AFTER");
+    const long long Room = (After != nullptr ? atoll(After) : 0) - File->Copied - File->Written;
+    if (Room <= 0) return Fail(Call, Error, *File);
+    return ssize_t(Count < size_t(Room) ? Count : size_t(Room));
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* Path, int Flags, ...)
+{
+    va_list Rest;
+    va_start(Rest, Flags);
+    const mode_t Mode = ModeOf(Flags, Rest);
+    va_end(Rest);
+    static auto* RealOpen = Real<int (*)(const char*, int, ...)>("open");
+    return Opened(RealOpen(Path, Flags, Mode), Path, Flags);
+}
+
+int open64(const char* Path, int Flags, ...)
+{
+    va_list Rest;
+    va_start(Rest, Flags);
+    const mode_t Mode = ModeOf(Flags, Rest);
+    va_end(Rest);
+    static auto* RealOpen = Real<int (*)(const char*, int, ...)>("open64");
+    return Opened(RealOpen(Path, Flags, Mode), Path, Flags);
+}
+
+int openat(int Folder, const char* Path, int Flags, ...)
+{
+    va_list Rest;
+    va_start(Rest, Flags);
+    const mode_t Mode = ModeOf(Flags, Rest);
+    va_end(Rest);
+    static auto* RealOpenAt = Real<int (*)(int, const char*, int, ...)>("openat");
+    return Opened(RealOpenAt(Folder, Path, Flags, Mode), Path, Flags);
+}
+
+int openat64(int Folder, const char* Path, int Flags, ...)
+{
+    va_list Rest;
+    va_start(Rest, Flags);
+    const mode_t Mode = ModeOf(Flags, Rest);
+    va_end(Rest);
+    static auto* RealOpenAt = Real<int (*)(int, const char*, int, ...)>("openat64");
+    return Opened(RealOpenAt(Folder, Path, Flags, Mode), Path, Flags);
+}
+
+int close(int Descriptor)
+{
+    static auto* RealClose = Real<int (*)(int)>("close");
+    Watched* File = WatchedFile(Descriptor);
+    if (File == nullptr) return RealClose(Descriptor);
+    const Watched Was = *File;
+    *File = {};
+    const int Result = RealClose(Descriptor);
+    const int Error = FaultFor("FETTAROLA_FAULT_CLOSE");
+    const int Reported = Result == 0 && Error != 0 ? Fail("close", Error, Was) : Result;
+    free(Was.Path);
+    return Reported;
+}
+
+ssize_t write(int Descriptor, const void* Bytes, size_t Count)
+{
+    static auto* RealWrite = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    Watched* File = WatchedFile(Descriptor);
+    const ssize_t May = Allowed(File, Count, "write");
+    if (May < 0) return May;
+    const ssize_t Put = RealWrite(Descriptor, Bytes, size_t(May));
+    if (File != nullptr && Put > 0) File->Written += Put;
+    return Put;
+}
+
+ssize_t pwrite(int Descriptor, const void* Bytes, size_t Count, off_t Offset)
+{
+    static auto* RealPwrite = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    Watched* File = WatchedFile(Descriptor);
+    const ssize_t May = Allowed(File, Count, "pwrite");
+    if (May < 0) return May;
+    const ssize_t Put = RealPwrite(Descriptor, Bytes, size_t(May), Offset);
+    if (File != nullptr && Put > 0) File->Written += Put;
+    return Put;
+}
+
+ssize_t pwrite64(int Descriptor, const void* Bytes, size_t Count, off64_t Offset)
+{
+    return pwrite(Descriptor, Bytes, Count, Offset);
+}
+
+ssize_t copy_file_range(
+    int From, off_t* FromOffset, int To, off_t* ToOffset, size_t Count, unsigned Flags)
+{
+    static auto* RealCopy
+        = Real<ssize_t (*)(int, off_t*, int, off_t*, size_t, unsigned)>("copy_file_range");
+    Watched* File = WatchedFile(To);
+    const int Refused = File != nullptr ? FaultFor("FETTAROLA_FAULT_COPY") : 0;
+    if (Refused != 0) return Fail("copy_file_range", Refused, *File);
+    const ssize_t May = Allowed(File, Count, "copy_file_range");
+    if (May < 0) return May;
+    const ssize_t Moved = RealCopy(From, FromOffset, To, ToOffset, size_t(May), Flags);
+    if (File != nullptr && Moved > 0) File->Copied += Moved;
+    return Moved;
+}
+
+int fdatasync(int Descriptor)
+{
+    static auto* RealSync = Real<int (*)(int)>("fdatasync");
+    Watched* File = WatchedFile(Descriptor);
+    const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
+    return Error != 0 ? Fail("fdatasync", Error, *File) : RealSync(Descriptor);
+}
+
+int fsync(int Descriptor)
+{
+    static auto* RealSync = Real<int (*)(int)>("fsync");
+    Watched* File = WatchedFile(Descriptor);
+    const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
+    return Error != 0 ? Fail("fsync", Error, *File) : RealSync(Descriptor);
+}
+
+} // extern "C"
