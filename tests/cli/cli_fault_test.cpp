@@ -142,6 +142,7 @@ protected:
     }
 
     std::string Source() const { return Folder / "prova.zip"; }
+    const std::string& SourceBytes() const { return m_Bytes; }
     std::string Log() const { return m_Logs / "faults"; }
 
     TempFolder Folder;
@@ -172,7 +173,21 @@ TEST_F(CliFaultTest, AJoinThatFailsOnItsFileLeavesNothingJoined)
 
 // Bytes the device never took are no finished work: the program says so,
 // and takes nothing that it wrote for done.
-TEST_F(CliFaultTest, ASplitWhosePieceCannotBeFlushedLeavesNoSet) { ExpectSplitFails(FlushFault); }
+// A set is flushed through its folder, all pieces at once: the failure
+// names the folder.
+TEST_F(CliFaultTest, ASplitWhosePiecesCannotBeFlushedLeavesNoSet)
+{
+    TempFolder Pieces;
+    const std::string PiecesFolder = Pieces.path() + "/";
+    const CliRun Split = RunFaulty({ "split", Source(), "--size", "100K", "--into", Pieces.path() },
+        PiecesFolder, FlushFault);
+    ExpectFaultMade({ FlushFault.What, {}, { "syncfs EIO" }, FlushFault.Reason });
+    EXPECT_EQ(Split.Status, 1) << Split.Err;
+    EXPECT_NE(Split.Err.find(FlushFault.Reason + ": " + PiecesFolder), std::string::npos)
+        << Split.Err;
+    EXPECT_EQ(Pieces.Names(), std::vector<std::string> {});
+    EXPECT_TRUE(ReadAll(Source()) == SourceBytes());
+}
 
 TEST_F(CliFaultTest, AJoinWhoseFileCannotBeFlushedLeavesNothingJoined)
 {

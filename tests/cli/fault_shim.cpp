@@ -18,7 +18,7 @@
 //   FETTAROLA_FAULT_COPY   an errno name: copy_file_range() into the file
 //                          fails at once: ENOSYS or EXDEV as a kernel that
 //                          refuses, EIO as a real failure
-//   FETTAROLA_FAULT_SYNC   an errno name for fdatasync() and fsync()
+//   FETTAROLA_FAULT_SYNC   an errno name for fdatasync(), fsync() and syncfs()
 //   FETTAROLA_FAULT_LOG    a file that gets "loaded" when the shim is in,
 //                          then a line for every fault it made:
 //                          "CALL ERRNO copied=N written=N PATH", with the
@@ -115,8 +115,9 @@ int Opened(int Descriptor, const char* Path, int Flags)
     free(File.Path);
     File = {};
     const char* Pattern = getenv("FETTAROLA_FAULT_PATH");
-    if ((Flags & O_ACCMODE) != O_RDONLY && Pattern != nullptr && fnmatch(Pattern, Path, 0) == 0)
-        File.Path = strdup(Path);
+    // Folders too: a set is flushed through its folder.
+    const bool Watches = (Flags & O_ACCMODE) != O_RDONLY || (Flags & O_DIRECTORY) != 0;
+    if (Watches && Pattern != nullptr && fnmatch(Pattern, Path, 0) == 0) File.Path = strdup(Path);
     return Descriptor;
 }
 
@@ -243,6 +244,14 @@ int fdatasync(int Descriptor)
     Watched* File = WatchedFile(Descriptor);
     const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
     return Error != 0 ? Fail("fdatasync", Error, *File) : RealSync(Descriptor);
+}
+
+int syncfs(int Descriptor)
+{
+    static auto* RealSync = Real<int (*)(int)>("syncfs");
+    Watched* File = WatchedFile(Descriptor);
+    const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
+    return Error != 0 ? Fail("syncfs", Error, *File) : RealSync(Descriptor);
 }
 
 int fsync(int Descriptor)
