@@ -336,6 +336,48 @@ TEST_F(CliTest, NoMoreThan999Pieces)
     EXPECT_EQ(SizeOf(Folder / "dati.999"), 16); // the header-only piece: 1 to 15 bytes short
 }
 
+// foto.bin and foto.iso give the same pieces' names: the second split
+// replaces the first's set only when told to, and then leaves nothing of it.
+TEST_F(CliTest, AnotherFilesSetIsReplacedOnlyWithForce)
+{
+    const std::string Bin = PatternBytes(250000, 1);
+    const std::string Iso = PatternBytes(150000, 2);
+    const std::string BinPath = Folder.Write("foto.bin", Bin);
+    const std::string IsoPath = Folder.Write("foto.iso", Iso);
+    ASSERT_EQ(RunCli({ "split", BinPath, "--size", "100" }).Status, 0);
+    ASSERT_EQ(::unlink(BinPath.c_str()), 0);
+
+    const CliRun Refused = RunCli({ "split", IsoPath, "--size", "100" });
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_EQ(Refused.Err,
+        "Sostituisci: Il file '" + (Folder / "foto.000") + "' è un pezzo della suddivisione di '"
+            + BinPath
+            + "', un altro file. Sostituire quella suddivisione con questa? [s/N] No (risponde "
+              "Sì l'opzione --force)\nErrore durante la suddivisione del file...\n");
+    EXPECT_EQ(RunCli({ "check", Folder / "foto.000" }).Status, 0);
+
+    EXPECT_EQ(RunCli({ "split", IsoPath, "--size", "100", "--force" }).Status, 0);
+    EXPECT_EQ(Folder.Names(),
+        (std::vector<std::string> { "foto.000", "foto.001", "foto.iso", "foto.iso.xxh128" }));
+    ASSERT_EQ(::unlink(IsoPath.c_str()), 0);
+    EXPECT_EQ(RunCli({ "join", Folder / "foto.000", "--yes" }).Status, 0);
+    EXPECT_TRUE(ReadAll(IsoPath) == Iso);
+}
+
+// A joined file's name taken by other content: without a terminal the join
+// says it asked and took No; --yes replaces it.
+TEST_F(CliTest, AFileOfOtherContentIsReplacedOnlyWithYes)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ASSERT_EQ(RunCli({ "split", Path, "--size", "100" }).Status, 0);
+    Folder.Write("prova.zip", "un altro file");
+    EXPECT_EQ(RunCli({ "join", Folder / "prova.000" }).Status, 1);
+    EXPECT_EQ(ReadAll(Path), "un altro file");
+    EXPECT_EQ(RunCli({ "join", Folder / "prova.000", "--yes" }).Status, 0);
+    EXPECT_TRUE(ReadAll(Path) == Source);
+}
+
 TEST_F(CliTest, PiecesAndTheJoinedFileGoWhereTheUserWants)
 {
     const std::string Source = PatternBytes(250000);

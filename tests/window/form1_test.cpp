@@ -124,6 +124,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void takesAGivenFile_data();
     void takesAGivenFile();
+    void asksBeforeReplacingAnotherFilesSet();
     void closeWaitsForTheRunningCommand();
     void windowManagersCloseDuringACommand_data();
     void windowManagersCloseDuringACommand();
@@ -501,6 +502,33 @@ void Form1Test::takesAGivenFile()
     // Only the box changes: no command runs.
     QVERIFY(B.Host.Events().empty());
     QVERIFY(B.Engine.Calls.empty());
+}
+
+// prova.iso's pieces would take the names of prova.zip's: the window asks,
+// and No leaves prova.zip's set whole.
+void Form1Test::asksBeforeReplacingAnotherFilesSet()
+{
+    Bench B;
+    B.Folder.Write("prova.iso", PatternBytes(150000, 3));
+    const std::string Earlier = ReadAll(B.Folder / "prova.000");
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/prova.iso")));
+    B.Form.Combo1->setCurrentIndex(0); // 100 Kb
+    const QString Asked = QStringLiteral("message: Il file '") + B.In(QStringLiteral("$D/prova.000"))
+        + QStringLiteral("' è un pezzo della suddivisione di '") + B.In(QStringLiteral("$D/prova.zip"))
+        + QStringLiteral("', un altro file. Sostituire quella suddivisione con questa?");
+    B.Host.Answers = { MessageAnswer::No };
+    B.Run(Command::Split);
+    QCOMPARE(ToList(B.Host.Events()), (QStringList { Asked, SplitFailed }));
+    QVERIFY(ReadAll(B.Folder / "prova.000") == Earlier);
+
+    B.Host.Answers = { MessageAnswer::Yes };
+    B.Run(Command::Split);
+    QCOMPARE(ToList(B.Host.Events()).first(), Asked);
+    QCOMPARE(ReadAll(B.Folder / "prova.000").substr(0, 16), std::string("SPLITIT000002iso"));
+    // Nothing of prova.zip's set is left to mix with the new one.
+    QCOMPARE(SizeOf(B.Folder / "prova.002"), -1);
+    QCOMPARE(SizeOf(B.Folder / "prova.zip.xxh128"), -1);
+    QVERIFY(SizeOf(B.Folder / "prova.iso.xxh128") > 0);
 }
 
 void Form1Test::closeWaitsForTheRunningCommand()
