@@ -203,5 +203,45 @@ TEST_F(DamagedSetTest, ASetWithoutSumsIsJudgedByItsHeaders)
     EXPECT_EQ(ReadAll(Folder / "prova.zip").size(), Source.size());
 }
 
+// A split of a new version of the file runs while a join reads the set:
+// the join gives the earlier file, the new one, or refuses; never a mix.
+// Without sums, as older splitters left sets, the first piece's identity
+// tells that the set changed under the join.
+TEST_F(DamagedSetTest, AJoinRacingASplitGivesOneVersionOrRefuses)
+{
+    for (const bool WithSums : { true, false }) {
+        SCOPED_TRACE(WithSums ? "with sums" : "without sums");
+        TempFolder Race;
+        const std::string Path = Race.Write("prova.zip", Source);
+        ScriptedHost Splitter;
+        ASSERT_TRUE(SplitFile(Splitter, Path, 100));
+        if (!WithSums) {
+            ASSERT_EQ(::unlink((Race / "prova.zip.xxh128").c_str()), 0);
+        }
+        const std::string Newer = PatternBytes(250000, 9);
+        TempFolder Into;
+        ScriptedHost Join;
+        bool Split = false;
+        Join.FileService.BeforeOperation = [&](Operation Op, const std::string& File) {
+            if (Split || Op != Operation::Copy || !File.ends_with("prova.001")) return;
+            Split = true;
+            Race.Write("prova.zip", Newer);
+            ScriptedHost Again;
+            EXPECT_TRUE(SplitFile(Again, Path, 100));
+        };
+        Join.Answers = { MessageAnswer::Yes };
+        const bool Joined = AssembleFileInto(Join, Race / "prova.000", Into.path());
+        ASSERT_TRUE(Split);
+        if (Joined) {
+            const std::string Bytes = ReadAll(Into / "prova.zip");
+            EXPECT_TRUE(Bytes == Source || Bytes == Newer);
+        } else {
+            // The refusal says why.
+            EXPECT_EQ(Join.Messages().back().Title, "Verifica non riuscita");
+            EXPECT_TRUE(Into.Names().empty());
+        }
+    }
+}
+
 } // namespace
 } // namespace fettarola::testing
