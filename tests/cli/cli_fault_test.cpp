@@ -4,6 +4,7 @@
 // nothing is left that a check or a join would take for finished work.
 
 #include "tests/cli/cli_run.h"
+#include "tests/cli/shim_probe.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -58,19 +59,7 @@ class CliFaultTest : public ::testing::Test {
 protected:
     CliFaultTest() { Folder.Write("prova.zip", m_Bytes); }
 
-    // Whether the shim gets into the program at all: a sanitizer's runtime
-    // insists on coming first and refuses it.
-    static void SetUpTestSuite()
-    {
-        TempFolder Probe;
-        const CliRun Run = RunCli({ "--version" },
-            { .Environment = {
-                  "LD_PRELOAD=" FETTAROLA_FAULT_SHIM, "FETTAROLA_FAULT_LOG=" + (Probe / "log") } });
-        if (Run.Status != 0 || !ReadAll(Probe / "log").starts_with("loaded\n"))
-            s_NoShim = "the fault shim cannot be loaded into fettarola-cli (a sanitizer's "
-                       "runtime refuses LD_PRELOAD): "
-                + Run.Err;
-    }
+    static void SetUpTestSuite() { s_NoShim = WhyNoFaultShim(); }
 
     void SetUp() override
     {
@@ -179,8 +168,8 @@ TEST_F(CliFaultTest, ASplitWhosePiecesCannotBeFlushedLeavesNoSet)
 {
     TempFolder Pieces;
     const std::string PiecesFolder = Pieces.path() + "/";
-    const CliRun Split = RunFaulty({ "split", Source(), "--size", "100K", "--into", Pieces.path() },
-        PiecesFolder, FlushFault);
+    const CliRun Split = RunFaulty(
+        { "split", Source(), "--size", "100K", "--into", Pieces.path() }, PiecesFolder, FlushFault);
     ExpectFaultMade({ FlushFault.What, {}, { "syncfs EIO" }, FlushFault.Reason });
     EXPECT_EQ(Split.Status, 1) << Split.Err;
     EXPECT_NE(Split.Err.find(FlushFault.Reason + ": " + PiecesFolder), std::string::npos)

@@ -19,19 +19,34 @@
 //                          fails at once: ENOSYS or EXDEV as a kernel that
 //                          refuses, EIO as a real failure
 //   FETTAROLA_FAULT_SYNC   an errno name for fdatasync(), fsync() and syncfs()
+//   FETTAROLA_FAULT_RENAME_AT  which of the program's renames is acted on,
+//                          counting from 1: rename(), renameat() and
+//                          renameat2() are counted together, whatever the
+//                          file
+//   FETTAROLA_FAULT_RENAME what happens there: an errno name (EIO, EACCES)
+//                          fails it with nothing moved; "kill-before" and
+//                          "kill-after" end the program with SIGKILL, as a
+//                          power cut or the kernel's out-of-memory killer
+//                          would, the rename not made or made; "interrupt"
+//                          makes it, then raises SIGINT, as a Ctrl+C that
+//                          lands there
 //   FETTAROLA_FAULT_LOG    a file that gets "loaded" when the shim is in,
 //                          then a line for every fault it made:
 //                          "CALL ERRNO copied=N written=N PATH", with the
 //                          bytes the kernel copied and the bytes written into
 //                          that file so far, which tell the two copy paths
-//                          apart
+//                          apart; and a line for every rename, acted on or
+//                          not: "rename N WHAT FROM TO", WHAT being "made",
+//                          "refused ERRNO" (by the system), or the action
+//                          asked for, written before the program is killed
 //
 // fettarola-cli writes its files from one thread, so the table of
-// descriptors has no lock.
+// descriptors and the count of renames have no lock.
 
 #undef _FORTIFY_SOURCE // the C library's inline open() would clash with ours
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +82,7 @@ int FaultFor(const char* Variable)
         const char* Name;
         int Number;
     } Known[] = { { "EIO", EIO }, { "ENOSPC", ENOSPC }, { "ENOSYS", ENOSYS }, { "EXDEV", EXDEV },
-        { "EDQUOT", EDQUOT } };
+        { "EDQUOT", EDQUOT }, { "EACCES", EACCES } };
     for (const auto& Entry : Known) {
         if (strcmp(Name, Entry.Name) == 0) return Entry.Number;
     }
@@ -136,6 +151,49 @@ ssize_t Allowed(Watched* File, size_t Count, const char* Call)
     const long long Room = (After != nullptr ? atoll(After) : 0) - File->Copied - File->Written;
     if (Room <= 0) return Fail(Call, Error, *File);
     return ssize_t(Count < size_t(Room) ? Count : size_t(Room));
+}
+
+long Renames = 0; // made so far, of every kind: one count for the three calls
+
+// Counts every rename and does at the one asked for what was asked; Rename
+// makes the real one.
+template <typename Making> int Renaming(const char* From, const char* To, Making&& Rename)
+{
+    const long Number = ++Renames;
+    const char* At = getenv("FETTAROLA_FAULT_RENAME_AT");
+    const char* Asked = getenv("FETTAROLA_FAULT_RENAME");
+    const bool Here = At != nullptr && Asked != nullptr && atol(At) == Number;
+    char Line[8400];
+    auto Note = [&](const char* What) {
+        snprintf(Line, sizeof Line, "rename %ld %s %s %s\n", Number, What, From, To);
+        Log(Line);
+    };
+    // The program sees what a system that fails it would show: nothing moved.
+    if (const int Error = Here ? FaultFor("FETTAROLA_FAULT_RENAME") : 0; Error != 0) {
+        Note(Asked);
+        errno = Error;
+        return -1;
+    }
+    const bool KillBefore = Here && strcmp(Asked, "kill-before") == 0;
+    const bool KillAfter = Here && strcmp(Asked, "kill-after") == 0;
+    const bool Interrupt = Here && strcmp(Asked, "interrupt") == 0;
+    if (KillBefore) {
+        Note(Asked);
+        if (kill(getpid(), SIGKILL) != 0) Log("kill SIGKILL failed\n");
+    }
+    const int Result = Rename();
+    const int Error = errno;
+    if (Result != 0) {
+        char Refused[64];
+        snprintf(Refused, sizeof Refused, "refused %s", strerrorname_np(Error));
+        Note(Refused);
+    } else {
+        Note(KillAfter || Interrupt ? Asked : "made");
+    }
+    if (KillAfter && kill(getpid(), SIGKILL) != 0) Log("kill SIGKILL failed\n");
+    if (Interrupt && kill(getpid(), SIGINT) != 0) Log("kill SIGINT failed\n");
+    errno = Error;
+    return Result;
 }
 
 } // namespace
@@ -260,6 +318,26 @@ int fsync(int Descriptor)
     Watched* File = WatchedFile(Descriptor);
     const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
     return Error != 0 ? Fail("fsync", Error, *File) : RealSync(Descriptor);
+}
+
+int rename(const char* From, const char* To) noexcept
+{
+    static auto* RealRename = Real<int (*)(const char*, const char*)>("rename");
+    return Renaming(From, To, [&] { return RealRename(From, To); });
+}
+
+int renameat(int FromFolder, const char* From, int ToFolder, const char* To) noexcept
+{
+    static auto* RealRenameAt = Real<int (*)(int, const char*, int, const char*)>("renameat");
+    return Renaming(From, To, [&] { return RealRenameAt(FromFolder, From, ToFolder, To); });
+}
+
+int renameat2(
+    int FromFolder, const char* From, int ToFolder, const char* To, unsigned Flags) noexcept
+{
+    static auto* RealRenameAt2
+        = Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return Renaming(From, To, [&] { return RealRenameAt2(FromFolder, From, ToFolder, To, Flags); });
 }
 
 } // extern "C"

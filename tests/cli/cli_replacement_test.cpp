@@ -1,0 +1,276 @@
+// fettarola-cli splitting a source again over its earlier set, stopped by
+// the fault shim (see fault_shim.cpp) at each rename of the replacement in
+// turn: killed just before or just after it, interrupted there, or with that
+// rename failing. A set is replaced in one visible step or not at all:
+// whatever is left, the check and the join agree on it, and what they accept
+// joins to one source or the other byte for byte, never a mixture. An
+// interruption or a failure puts the earlier set back as it was; a kill
+// leaves temporaries, which the check names when it refuses, so that the
+// user can find what was set aside.
+
+#include "tests/cli/cli_run.h"
+#include "tests/cli/shim_probe.h"
+#include "tests/support/temp_folder.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <tuple>
+#include <unistd.h>
+
+namespace fettarola::testing {
+namespace {
+
+// Split at 10 Kb: pieces 000 to 004, and the sums file.
+constexpr std::int64_t EarlierLength = 50000;
+
+struct NewSource {
+    const char* Name;
+    std::int64_t Length;
+};
+
+// The new set takes the earlier set's names one for one; or fewer of them,
+// the earlier pieces past it going once it stands; or more, the names past
+// the earlier set being free, so that those pieces bear them from the start.
+const NewSource NewSources[]
+    = { { "AsManyPieces", 50000 }, { "FewerPieces", 25000 }, { "MorePieces", 75000 } };
+
+struct Stop {
+    const char* Name;
+    const char* Asked; // what the shim does at the rename
+    int Status; // the split's exit status
+    const char* Said; // what the split's errors hold; for a failure, before the file's name
+};
+
+const Stop Kills[] = { { "KilledBefore", "kill-before", 128 + SIGKILL, "" },
+    { "KilledAfter", "kill-after", 128 + SIGKILL, "" } };
+
+const Stop PutBack[] = { { "Interrupted", "interrupt", 128 + SIGINT, "fettarola-cli: interrotto" },
+    { "FailingWithEIO", "EIO", 1, "Errore di input/output" },
+    { "FailingWithEACCES", "EACCES", 1, "Autorizzazione negata" } };
+
+void PrintTo(const NewSource& Source, std::ostream* Out) { *Out << Source.Name; }
+void PrintTo(const Stop& At, std::ostream* Out) { *Out << At.Name; }
+
+using Row = std::tuple<NewSource, Stop>;
+
+std::string RowName(const ::testing::TestParamInfo<Row>& Info)
+{
+    return std::string(std::get<0>(Info.param).Name) + "_" + std::get<1>(Info.param).Name;
+}
+
+// Every file in Folder with its bytes.
+std::map<std::string, std::string> Contents(const TempFolder& Folder)
+{
+    std::map<std::string, std::string> Files;
+    for (const std::string& Name : Folder.Names())
+        Files[Name] = ReadAll(Folder / Name);
+    return Files;
+}
+
+std::vector<std::string> NamesOf(const std::map<std::string, std::string>& Files)
+{
+    std::vector<std::string> Names;
+    for (const auto& [Name, Bytes] : Files)
+        Names.push_back(Name);
+    return Names;
+}
+
+// What a check and a join make of a folder.
+struct Verdict {
+    CliRun Check;
+    CliRun Join;
+    std::optional<std::string> Joined; // the joined file's bytes, when the join left one
+};
+
+class CliReplacementTest : public ::testing::TestWithParam<Row> {
+protected:
+    static void SetUpTestSuite() { s_NoShim = WhyNoFaultShim(); }
+
+    const Stop& At() const { return std::get<1>(GetParam()); }
+    const std::string& Earlier() const { return m_Earlier; }
+
+    // The earlier set, split once for every case of the test.
+    void SetUp() override
+    {
+        if (!s_NoShim.empty()) GTEST_SKIP() << s_NoShim;
+        m_EarlierSet.Write("prova.zip", m_Earlier);
+        const CliRun Split = RunCli({ "split", m_EarlierSet / "prova.zip", "--size", "10K" });
+        ASSERT_EQ(Split.Status, 0) << Split.Err;
+    }
+
+    // Puts a copy of the earlier set in Folder, and the new source under
+    // the source's name.
+    void MakeEarlierSet(const TempFolder& Folder) const
+    {
+        for (const std::string& Name : m_EarlierSet.Names())
+            Folder.Write(Name, ReadAll(m_EarlierSet / Name));
+        Folder.Write("prova.zip", m_New);
+    }
+
+    // Splits the new source over the earlier set, the shim in and asked for
+    // Asks.
+    CliRun Replace(const TempFolder& Folder, const std::vector<std::string>& Asks) const
+    {
+        ::unlink(Log().c_str());
+        RunOptions Options { .Environment
+            = { "LD_PRELOAD=" FETTAROLA_FAULT_SHIM, "FETTAROLA_FAULT_LOG=" + Log() } };
+        Options.Environment.insert(Options.Environment.end(), Asks.begin(), Asks.end());
+        return RunCli({ "split", Folder / "prova.zip", "--size", "10K" }, Options);
+    }
+
+    // The shim's asks for the stop at the rename numbered Number.
+    std::vector<std::string> StopAt(int Number) const
+    {
+        return { "FETTAROLA_FAULT_RENAME_AT=" + std::to_string(Number),
+            std::string("FETTAROLA_FAULT_RENAME=") + At().Asked };
+    }
+
+    // The renames of the last replacement, as the shim wrote them down.
+    std::vector<std::string> Renames() const
+    {
+        std::vector<std::string> Lines;
+        std::istringstream Made(ReadAll(Log()));
+        for (std::string Line; std::getline(Made, Line);) {
+            if (Line.starts_with("rename ")) Lines.push_back(Line);
+        }
+        return Lines;
+    }
+
+    // The shim's line for the rename numbered Number in the last replacement.
+    std::string RenameLine(int Number) const
+    {
+        const std::string Start = "rename " + std::to_string(Number) + " ";
+        for (const std::string& Line : Renames()) {
+            if (Line.starts_with(Start)) return Line;
+        }
+        return Start + "never made";
+    }
+
+    // Whether the shim stopped the last replacement at that rename as asked.
+    bool Stopped(int Number) const
+    {
+        const bool Done = RenameLine(Number).starts_with(
+            "rename " + std::to_string(Number) + " " + At().Asked + " ");
+        EXPECT_TRUE(Done) << "the shim did not stop the split there; it saw:\n" << ReadAll(Log());
+        return Done;
+    }
+
+    // A replacement left alone: the renames it makes, which the table goes
+    // through one by one.
+    int CountRenames() const
+    {
+        TempFolder Folder;
+        MakeEarlierSet(Folder);
+        const CliRun Split = Replace(Folder, {});
+        EXPECT_EQ(Split.Status, 0) << Split.Err;
+        const std::vector<std::string> Lines = Renames();
+        EXPECT_FALSE(Lines.empty()) << "the shim saw no rename:\n" << ReadAll(Log());
+        // Until its first piece takes its name, the new set is not seen.
+        if (!Lines.empty()) {
+            EXPECT_TRUE(Lines.back().ends_with(" " + (Folder / "prova.000"))) << Lines.back();
+        }
+        const Verdict Left = Judge(Folder);
+        EXPECT_EQ(Left.Check.Status, 0) << Left.Check.Out << Left.Check.Err;
+        EXPECT_TRUE(Left.Joined == m_New);
+        EXPECT_EQ(NameStartingWith(Folder, ".fettarola-"), "");
+        return int(Lines.size());
+    }
+
+    // Checks and joins what Folder holds: the two agree, and a join that
+    // succeeds gives back one source or the other.
+    Verdict Judge(const TempFolder& Folder) const
+    {
+        Verdict Left;
+        TempFolder Into;
+        Left.Check = RunCli({ "check", Folder / "prova.000" });
+        Left.Join = RunCli({ "join", Folder / "prova.000", "--yes", "--into", Into.path() });
+        if (Exists(Into / "prova.zip")) Left.Joined = ReadAll(Into / "prova.zip");
+        EXPECT_EQ(Left.Check.Status == 0, Left.Join.Status == 0)
+            << "check " << Left.Check.Status << ":\n"
+            << Left.Check.Out << Left.Check.Err << "join " << Left.Join.Status << ":\n"
+            << Left.Join.Err;
+        if (Left.Join.Status == 0) {
+            EXPECT_TRUE(Left.Joined == m_Earlier || Left.Joined == m_New)
+                << "the join gave neither source back";
+        }
+        return Left;
+    }
+
+private:
+    std::string Log() const { return m_Logs / "renames"; }
+
+    static inline std::string s_NoShim;
+    TempFolder m_Logs;
+    TempFolder m_EarlierSet;
+    // Different all through, so that a piece of one set in the other shows.
+    const std::string m_Earlier = PatternBytes(EarlierLength, 1);
+    const std::string m_New = PatternBytes(std::get<0>(GetParam()).Length, 2);
+};
+
+class CliKilledReplacementTest : public CliReplacementTest { };
+class CliStoppedReplacementTest : public CliReplacementTest { };
+
+TEST_P(CliKilledReplacementTest, LeavesOneSetWholeOrARefusalThatNamesItsTemporaries)
+{
+    const int Count = CountRenames();
+    for (int Number = 1; Number <= Count; ++Number) {
+        TempFolder Folder;
+        MakeEarlierSet(Folder);
+        const CliRun Split = Replace(Folder, StopAt(Number));
+        SCOPED_TRACE(RenameLine(Number));
+        if (!Stopped(Number)) continue;
+        EXPECT_EQ(Split.Status, At().Status) << Split.Err;
+        const Verdict Left = Judge(Folder);
+        if (Left.Check.Status == 0) continue;
+        // What was set aside waits under a temporary name: the check is
+        // where the user learns of it.
+        std::vector<std::string> Unnamed;
+        for (const std::string& Name : Folder.Names()) {
+            if (Name.starts_with(".fettarola-")
+                && Left.Check.Out.find(Folder / Name) == std::string::npos)
+                Unnamed.push_back(Name);
+        }
+        EXPECT_EQ(Unnamed, std::vector<std::string> {})
+            << "the check that refuses does not name these temporaries:\n"
+            << Left.Check.Out << Left.Check.Err;
+    }
+}
+
+TEST_P(CliStoppedReplacementTest, PutsTheEarlierSetBackAsItWas)
+{
+    const int Count = CountRenames();
+    for (int Number = 1; Number <= Count; ++Number) {
+        TempFolder Folder;
+        MakeEarlierSet(Folder);
+        const std::map<std::string, std::string> Before = Contents(Folder);
+        const CliRun Split = Replace(Folder, StopAt(Number));
+        SCOPED_TRACE(RenameLine(Number));
+        if (!Stopped(Number)) continue;
+        EXPECT_EQ(Split.Status, At().Status) << Split.Err;
+        // A failure names the file whose rename failed, which is in the folder.
+        const std::string Said = At().Status == 1
+            ? std::string(At().Said) + ": " + Folder.path() + "/"
+            : std::string(At().Said);
+        EXPECT_NE(Split.Err.find(Said), std::string::npos) << Split.Err;
+        const std::map<std::string, std::string> After = Contents(Folder);
+        EXPECT_EQ(NamesOf(After), NamesOf(Before));
+        EXPECT_TRUE(After == Before) << "a file of the earlier set is not as it was";
+        const Verdict Left = Judge(Folder);
+        EXPECT_EQ(Left.Check.Status, 0) << Left.Check.Out << Left.Check.Err;
+        // Its sums file is back too: every byte is checked against it.
+        EXPECT_NE(Left.Check.Out.find("ogni pezzo letto per intero"), std::string::npos)
+            << Left.Check.Out;
+        EXPECT_TRUE(Left.Joined == Earlier()) << "the join did not give the earlier source back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renames, CliKilledReplacementTest,
+    ::testing::Combine(::testing::ValuesIn(NewSources), ::testing::ValuesIn(Kills)), RowName);
+INSTANTIATE_TEST_SUITE_P(Renames, CliStoppedReplacementTest,
+    ::testing::Combine(::testing::ValuesIn(NewSources), ::testing::ValuesIn(PutBack)), RowName);
+
+} // namespace
+} // namespace fettarola::testing
