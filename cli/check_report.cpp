@@ -106,6 +106,22 @@ void PrintSums(std::FILE* Output, std::FILE* Errors, const SetReport& Report)
     }
 }
 
+// A temporary, with what it holds: an earlier set's piece can be given its
+// name back, the rest removed, once no split or join runs there.
+void PrintTemporary(std::FILE* Output, const TemporaryReport& Temporary)
+{
+    PrintTo(Output, "%s: file temporaneo di una suddivisione o ricomposizione interrotta",
+        Temporary.Path.c_str());
+    if (Temporary.Header.HasMagic && Temporary.Header.FieldsWellFormed)
+        PrintTo(Output, ", contiene il pezzo %03d di %03d di un file che termina con \"%s\"",
+            int(Temporary.Header.PieceNumber), int(Temporary.Header.PieceCount),
+            Temporary.Header.NameTail.c_str());
+    else if (Temporary.Sums)
+        PrintTo(Output, ", contiene le somme di una suddivisione");
+    PrintTo(Output,
+        "; se nessuna operazione è in corso, si può rinominare per recuperarlo o eliminare\n");
+}
+
 } // namespace
 
 int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Errors)
@@ -130,11 +146,8 @@ int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Er
         PrintPiece(Output, Piece, Describe(Piece.Problem));
     if (Report.Problem == SetProblem::None || Report.Problem == SetProblem::OutputLeadsToPiece)
         PrintSums(Output, Errors, Report);
-    for (const std::string& Temporary : Report.Temporaries)
-        PrintTo(Output,
-            "%s: file temporaneo di una suddivisione o ricomposizione interrotta; se nessuna è "
-            "in corso, si può eliminare\n",
-            Temporary.c_str());
+    for (const TemporaryReport& Temporary : Report.Temporaries)
+        PrintTemporary(Output, Temporary);
     if (Report.JoinWouldSucceed()) {
         PrintTo(Output, "L'unione riuscirebbe.\n");
         return Code(ExitStatus::Success);

@@ -78,9 +78,28 @@ bool SetReport::JoinWouldSucceed() const
     return true;
 }
 
+// What a temporary holds: a piece, a sums file, or something else.
+TemporaryReport ReadTemporary(FileServices& Files, const std::string& Path)
+{
+    TemporaryReport Report;
+    Report.Path = Path;
+    try {
+        const std::string Start = Files.OpenRead(Path)->Read(34);
+        Report.Header = ReadPieceHeader(Start);
+        Report.Sums = Start.size() == 34 && DigestFromText(Start.substr(0, 32))
+            && Start.substr(32) == "  ";
+    } catch (const HostFailure&) {
+    }
+    return Report;
+}
+
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
 {
     SetReport Report;
+    // Whatever stops the check, what a killed run left in the folder is
+    // told: it may hold an earlier set's first piece.
+    for (const std::string& Path : Files.TemporariesIn(FolderPart(FirstPiece)))
+        Report.Temporaries.push_back(ReadTemporary(Files, Path));
     const NameCharacters Units = Files.CharactersOfNames();
     if (CharacterCount(FirstPiece, Units) < NameTailSize) {
         Report.Problem = SetProblem::FirstUnreadable;
@@ -120,7 +139,6 @@ SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
 
     const int Count = First.Header.PieceCount;
     Report.Sums = ReadSetSums(Files, FirstPiece, Report.Output, Count);
-    Report.Temporaries = Files.TemporariesIn(FolderPart(FirstPiece));
     const bool Verifies = Report.Sums.State == SumsState::Usable;
     Hasher Whole;
     bool AllWhole = true;

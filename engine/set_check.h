@@ -37,6 +37,12 @@ struct PieceReport {
     std::string Detail; // the failure's description, for an unreadable piece
 };
 
+struct TemporaryReport {
+    std::string Path;
+    PieceHeader Header; // its first 16 bytes read as a header: a piece when it has the magic
+    bool Sums = false; // it begins as a sums file does
+};
+
 struct SetReport {
     SetProblem Problem = SetProblem::None;
     std::string Detail;
@@ -56,8 +62,9 @@ struct SetReport {
     // from the joined file's line: the sums file is damaged.
     bool JoinedMismatch = false;
     // Temporaries in the pieces' folder, left by a split or a join that was
-    // killed: they can be removed.
-    std::vector<std::string> Temporaries;
+    // killed (or running now): what each holds, so that the user can put an
+    // earlier set's piece back under its name or remove the rest.
+    std::vector<TemporaryReport> Temporaries;
 
     // A join would copy every counted piece.
     bool JoinWouldSucceed() const;
