@@ -37,6 +37,15 @@ void RetryOrStop(int Error, const std::string& Path)
     ThrowIfInterrupted();
 }
 
+// A clean-up's call that a signal cut short is made again: it must finish
+// whatever the user asked meanwhile. Returns the call's last result.
+template <typename Call> int Uninterrupted(Call&& Run)
+{
+    int Result = 0;
+    while ((Result = Run()) != 0 && errno == EINTR) { }
+    return Result;
+}
+
 void WriteAll(int Descriptor, std::string_view Bytes, const std::string& Path)
 {
     while (!Bytes.empty()) {
@@ -57,7 +66,8 @@ void WriteAll(int Descriptor, std::string_view Bytes, const std::string& Path)
 void StartWriteback(int Descriptor, std::int64_t Offset, std::int64_t Count)
 {
 #ifdef SYNC_FILE_RANGE_WRITE
-    if (Count > 0) ::sync_file_range(Descriptor, off_t(Offset), off_t(Count), SYNC_FILE_RANGE_WRITE);
+    if (Count > 0)
+        ::sync_file_range(Descriptor, off_t(Offset), off_t(Count), SYNC_FILE_RANGE_WRITE);
 #else
     (void)Descriptor;
     (void)Offset;
@@ -231,7 +241,6 @@ private:
     }
 
 public:
-
     void Close() override
     {
         if (m_Descriptor < 0) return;
@@ -261,7 +270,8 @@ public:
         }
         const std::string Name = m_Committed ? m_Target : m_Temporary;
         if (Name.empty()) return;
-        if (::unlink(Name.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno, Name);
+        if (Uninterrupted([&] { return ::unlink(Name.c_str()); }) != 0 && errno != ENOENT)
+            throw FailureFromErrno(errno, Name);
         m_Temporary.clear();
         m_Committed = false;
     }
@@ -331,12 +341,12 @@ public:
     const std::string& Temporary() const override { return m_Temporary; }
     void Restore() override
     {
-        if (::rename(m_Temporary.c_str(), m_Path.c_str()) != 0)
+        if (Uninterrupted([&] { return ::rename(m_Temporary.c_str(), m_Path.c_str()); }) != 0)
             throw FailureFromErrno(errno, m_Path);
     }
     void Drop() override
     {
-        if (::unlink(m_Temporary.c_str()) != 0 && errno != ENOENT)
+        if (Uninterrupted([&] { return ::unlink(m_Temporary.c_str()); }) != 0 && errno != ENOENT)
             throw FailureFromErrno(errno, m_Temporary);
     }
 
@@ -367,6 +377,16 @@ std::optional<FileIdentity> CheckReplaceable(const std::string& Target)
     if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
         throw FailureFromErrno(errno, Target);
     return IdentityOf(Status);
+}
+
+// Whether a listed entry is a folder, links not followed.
+bool IsFolderEntry(DIR* Listing, const dirent& Entry)
+{
+    if (Entry.d_type != DT_UNKNOWN) return Entry.d_type == DT_DIR;
+    // Some file systems leave the type to be asked for.
+    struct stat Status;
+    return ::fstatat(::dirfd(Listing), Entry.d_name, &Status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(Status.st_mode);
 }
 
 } // namespace
@@ -444,6 +464,9 @@ std::unique_ptr<SetAsideFile> PosixFiles::SetAside(const std::string& Path)
         if (errno == ENOENT) return nullptr;
         throw FailureFromErrno(errno, Path);
     }
+    // A folder bears no piece, and what is set aside must go with one
+    // unlink.
+    if (S_ISDIR(Status.st_mode)) throw MakeFailure(FailureKind::IsFolder, Path);
     const std::string Folder = FolderOf(Path);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
@@ -460,7 +483,8 @@ std::unique_ptr<SetAsideFile> PosixFiles::SetAside(const std::string& Path)
 
 void PosixFiles::Remove(const std::string& Path)
 {
-    if (::unlink(Path.c_str()) != 0 && errno != ENOENT) throw FailureFromErrno(errno, Path);
+    if (Uninterrupted([&] { return ::unlink(Path.c_str()); }) != 0 && errno != ENOENT)
+        throw FailureFromErrno(errno, Path);
 }
 
 void PosixFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const std::string& Folder)
@@ -504,7 +528,9 @@ std::vector<std::string> PosixFiles::TemporariesIn(const std::string& Folder)
     if (Listing == nullptr) return Found;
     while (const dirent* Entry = ::readdir(Listing)) {
         const std::string_view Name = Entry->d_name;
-        if (IsTemporaryName(Name)) Found.push_back(Folder + std::string(Name));
+        // A folder is never one of ours; a link set aside is.
+        if (IsTemporaryName(Name) && !IsFolderEntry(Listing, *Entry))
+            Found.push_back(Folder + std::string(Name));
     }
     ::closedir(Listing);
     std::sort(Found.begin(), Found.end());

@@ -115,6 +115,7 @@ public:
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
         , m_Replaces(Replaced)
+        , m_Identity(IdentityOf(InformationOf(File, m_Target)))
     {
     }
     ~Win32WrittenFile() override
@@ -143,7 +144,7 @@ public:
     void WriteAt(std::int64_t Offset, std::string_view Bytes) override
     {
         ThrowIfInterrupted();
-        const HANDLE File = OpenHandle();
+        const HANDLE File = ReopenedHandle();
         LARGE_INTEGER Here {};
         LARGE_INTEGER There {};
         There.QuadPart = Offset;
@@ -172,7 +173,7 @@ public:
     void Flush() override
     {
         ThrowIfInterrupted();
-        if (!::FlushFileBuffers(OpenHandle())) throw LastFailure(m_Target);
+        if (!::FlushFileBuffers(ReopenedHandle())) throw LastFailure(m_Target);
     }
 
     void Close() override
@@ -189,10 +190,12 @@ public:
         if (m_Committed || m_Temporary.empty()) throw MakeFailure(FailureKind::InvalidArgument);
         ThrowIfInterrupted();
         // Replaces a file or a link at the name in one step; what a link led
-        // to is left alone. A file made under its target's name bears it.
+        // to is left alone. Written through, the new name is on the disk
+        // when the call returns. A file made under its target's name bears
+        // it.
         if (m_Temporary != m_Target
             && !::MoveFileExW(WidePath(m_Temporary).c_str(), WidePath(m_Target).c_str(),
-                MOVEFILE_REPLACE_EXISTING))
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw LastFailure(m_Target);
         m_Committed = true;
     }
@@ -212,6 +215,27 @@ public:
     }
 
 private:
+    // The file open again after Close, for a header written last or a
+    // flush made once every piece is written: by the name it bears now,
+    // and only if that name still leads to the file this handle made.
+    HANDLE ReopenedHandle()
+    {
+        if (m_File != INVALID_HANDLE_VALUE) return m_File;
+        const std::string& Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        const HANDLE File = ::CreateFileW(WidePath(Name).c_str(), GENERIC_WRITE, 0, nullptr,
+            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
+        BY_HANDLE_FILE_INFORMATION Information;
+        if (!::GetFileInformationByHandle(File, &Information)
+            || IdentityOf(Information) != m_Identity) {
+            ::CloseHandle(File);
+            throw MakeFailure(FailureKind::FileNotFound, m_Target);
+        }
+        m_File = File;
+        return m_File;
+    }
+
     HANDLE OpenHandle() const
     {
         if (m_File == INVALID_HANDLE_VALUE)
@@ -224,6 +248,7 @@ private:
     std::string m_Temporary;
     std::string m_Target;
     std::optional<FileIdentity> m_Replaces;
+    FileIdentity m_Identity; // the file as made, to know it again when reopened
     bool m_Committed = false;
 };
 
@@ -250,6 +275,71 @@ void CheckReplaceable(const std::string& Target, const std::wstring& Wide)
     ::CloseHandle(File);
     if (Type != FILE_TYPE_DISK) throw MakeFailure(FailureKind::NotRegularFile, Target);
 }
+
+// A folder of its own, not a link to one: links of either kind are names
+// like any file's.
+bool IsFolderItself(DWORD Attributes)
+{
+    return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+        && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// Nothing bears a name whose file, or whose folder, is missing.
+bool NameIsFree(DWORD Error)
+{
+    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND;
+}
+
+// Removes the name Wide: a file, or a link, never what it leads to. A link
+// to a folder goes as a folder does, which leaves the folder it leads to
+// alone. Returns the error, NO_ERROR when it went.
+DWORD RemoveName(const std::wstring& Wide)
+{
+    if (::DeleteFileW(Wide.c_str())) return NO_ERROR;
+    const DWORD Error = ::GetLastError();
+    const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+    if (Error == ERROR_ACCESS_DENIED && Attributes != INVALID_FILE_ATTRIBUTES
+        && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+        && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if (::RemoveDirectoryW(Wide.c_str())) return NO_ERROR;
+        return ::GetLastError();
+    }
+    return Error;
+}
+
+// Restore and Drop ask nothing of the interruption: a rollback that stopped
+// half way would lose the set it was putting back.
+class Win32SetAsideFile final : public SetAsideFile {
+public:
+    Win32SetAsideFile(std::string Path, std::wstring WidePathName, std::string Temporary,
+        std::wstring WideTemporary)
+        : m_Path(std::move(Path))
+        , m_WidePath(std::move(WidePathName))
+        , m_Temporary(std::move(Temporary))
+        , m_WideTemporary(std::move(WideTemporary))
+    {
+    }
+    const std::string& Path() const override { return m_Path; }
+    const std::string& Temporary() const override { return m_Temporary; }
+    void Restore() override
+    {
+        if (!::MoveFileExW(m_WideTemporary.c_str(), m_WidePath.c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw LastFailure(m_Path);
+    }
+    void Drop() override
+    {
+        const DWORD Error = RemoveName(m_WideTemporary);
+        if (Error != NO_ERROR && !NameIsFree(Error))
+            throw FailureFromWin32Error(Error, m_Temporary);
+    }
+
+private:
+    std::string m_Path;
+    std::wstring m_WidePath;
+    std::string m_Temporary;
+    std::wstring m_WideTemporary;
+};
 
 } // namespace
 
@@ -363,27 +453,112 @@ std::string FolderOf(const std::string& Path)
     return {};
 }
 
-// Not yet on Windows: a set is replaced as before, without the earlier
-// one set aside.
 std::unique_ptr<SetAsideFile> Win32Files::SetAside(const std::string& Path)
 {
-    throw MakeFailure(FailureKind::InvalidArgument, Path);
+    ThrowIfInterrupted();
+    std::wstring Wide = WidePath(Path);
+    const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES) {
+        if (NameIsFree(::GetLastError())) return nullptr;
+        throw LastFailure(Path);
+    }
+    // A folder bears no piece, and a file set aside must go away with one
+    // removal.
+    if (IsFolderItself(Attributes)) throw MakeFailure(FailureKind::IsFolder, Path);
+    const std::string Folder = FolderOf(Path);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        std::string Temporary = TemporaryName(Folder);
+        std::wstring WideTemporary = WidePath(Temporary);
+        // A rename moves the name, never what a link leads to; without
+        // MOVEFILE_REPLACE_EXISTING a name that is taken stays as it is.
+        if (::MoveFileExW(Wide.c_str(), WideTemporary.c_str(), MOVEFILE_WRITE_THROUGH))
+            return std::make_unique<Win32SetAsideFile>(
+                Path, std::move(Wide), std::move(Temporary), std::move(WideTemporary));
+        const DWORD Error = ::GetLastError();
+        if (NameIsFree(Error)) return nullptr;
+        if (Error != ERROR_ALREADY_EXISTS && Error != ERROR_FILE_EXISTS)
+            throw FailureFromWin32Error(Error, Path);
+    }
+    throw MakeFailure(FailureKind::FileExists, Path);
 }
 
 void Win32Files::Remove(const std::string& Path)
 {
-    if (!::DeleteFileW(WidePath(Path).c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw LastFailure(Path);
+    const std::wstring Wide = WidePath(Path);
+    const DWORD Error = RemoveName(Wide);
+    if (Error == NO_ERROR || NameIsFree(Error)) return;
+    // Windows refuses a folder as it refuses a file it protects: the user is
+    // told which it was, as on POSIX.
+    const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && IsFolderItself(Attributes))
+        throw MakeFailure(FailureKind::IsFolder, Path);
+    throw FailureFromWin32Error(Error, Path);
 }
 
 void Win32Files::FlushAll(const std::vector<WrittenFile*>& Written, const std::string& /*Folder*/)
 {
+    // Windows flushes a file at a time: there is no flush of a whole
+    // volume that an ordinary user may ask for.
     for (WrittenFile* File : Written)
         File->Flush();
 }
 
-void Win32Files::FlushFolder(const std::string& /*Folder*/) { }
+void Win32Files::FlushFolder(const std::string& Folder)
+{
+    ThrowIfInterrupted();
+    // "" is the current folder, and "C:" drive C's current one.
+    std::string Name = Folder;
+    if (Name.empty() || (Name.size() == 2 && Name[1] == ':')) Name += ".";
+    // A folder opens only with backup semantics; flushing asks for the right
+    // to write, which on a folder is the right to add names to it.
+    const HANDLE Handle = ::CreateFileW(WidePath(Name).c_str(), GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    DWORD Error = NO_ERROR;
+    if (Handle == INVALID_HANDLE_VALUE) {
+        Error = ::GetLastError();
+    } else {
+        if (!::FlushFileBuffers(Handle)) Error = ::GetLastError();
+        ::CloseHandle(Handle);
+    }
+    // NTFS flushes a folder as it flushes a file. Others refuse: FAT and
+    // network folders do not implement it, and a folder whose rights let the
+    // user add files but not everything writing means cannot be opened for
+    // it. That is still sound. Every file was
+    // flushed before it took its name, and every rename was written through
+    // (MOVEFILE_WRITE_THROUGH), so a power cut can at worst lose a rename
+    // the device had not yet taken: a piece then still bears its temporary
+    // name, whole, where the next run finds it (TemporariesIn), and never a
+    // name that leads to bytes that are not all there.
+    if (Error == NO_ERROR || Error == ERROR_INVALID_FUNCTION || Error == ERROR_NOT_SUPPORTED
+        || Error == ERROR_INVALID_PARAMETER || Error == ERROR_ACCESS_DENIED)
+        return;
+    throw FailureFromWin32Error(Error, Name);
+}
 
-std::vector<std::string> Win32Files::TemporariesIn(const std::string& /*Folder*/) { return {}; }
+std::vector<std::string> Win32Files::TemporariesIn(const std::string& Folder)
+{
+    std::vector<std::string> Found;
+    std::wstring Pattern;
+    try {
+        Pattern = WidePath(Folder + ".fettarola-*.tmp");
+    } catch (const HostFailure&) {
+        return Found;
+    }
+    WIN32_FIND_DATAW Entry;
+    // The pattern also meets short names (8.3): each long name is checked.
+    const HANDLE Listing = ::FindFirstFileExW(Pattern.c_str(), FindExInfoBasic, &Entry,
+        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (Listing == INVALID_HANDLE_VALUE) return Found;
+    do {
+        const std::string Name = Utf8FromWide(Entry.cFileName);
+        // A folder is never one of ours; a link set aside is.
+        if (IsTemporaryName(Name) && !IsFolderItself(Entry.dwFileAttributes))
+            Found.push_back(Folder + Name);
+    } while (::FindNextFileW(Listing, &Entry));
+    ::FindClose(Listing);
+    std::sort(Found.begin(), Found.end());
+    return Found;
+}
 
 } // namespace fettarola

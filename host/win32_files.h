@@ -27,6 +27,8 @@ public:
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    // A read-only file moves aside and back, but is not removed: Drop and
+    // Remove refuse it, as Windows' own tools do.
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;

@@ -1,10 +1,18 @@
 #include "host/failures.h"
+#include "host/interruption.h"
 #include "host/posix_files.h"
+#include "host/temporary_name.h"
 #include "tests/support/fault_table.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +71,60 @@ TEST_P(CopyTest, AWrittenFileBearsItsNameOnlyOnceCommitted)
     EXPECT_EQ(Folder.Names()[0].rfind(".fettarola-", 0), 0u);
     Written->Commit();
     EXPECT_TRUE(ReadAll(Target) == "HEAD" + Bytes);
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "dati", "uscita" }));
+}
+
+// Keeps every byte a copy shows it, and fails once it has seen StopAt.
+class RecordingWatcher final : public ByteWatcher {
+public:
+    explicit RecordingWatcher(std::size_t StopAt = std::string::npos)
+        : m_StopAt(StopAt)
+    {
+    }
+    void See(std::string_view Bytes) override
+    {
+        Seen.append(Bytes);
+        if (Seen.size() >= m_StopAt) throw std::runtime_error("basta");
+    }
+    std::string Seen;
+
+private:
+    std::size_t m_StopAt;
+};
+
+TEST_P(CopyTest, AWatcherSeesEveryByteInOrderAndTheCopyIsExact)
+{
+    TempFolder Folder;
+    // More than one buffer's worth, and not a multiple of it.
+    const std::string Bytes = PatternBytes(300001);
+    PosixFiles Files(GetParam());
+    auto Source = Files.OpenRead(Folder.Write("dati", Bytes));
+    auto Written = Files.CreateBeside(Folder / "uscita", 0644);
+    RecordingWatcher Watcher;
+    Written->Write("HEAD");
+    EXPECT_EQ(Written->CopyFrom(*Source, 1000, &Watcher), 1000);
+    EXPECT_TRUE(Watcher.Seen == Bytes.substr(0, 1000));
+    EXPECT_EQ(Written->CopyFrom(*Source, 1 << 30, &Watcher), 299001);
+    EXPECT_EQ(Written->CopyFrom(*Source, 10, &Watcher), 0);
+    EXPECT_TRUE(Watcher.Seen == Bytes);
+    Written->Flush();
+    Written->Commit();
+    EXPECT_TRUE(ReadAll(Folder / "uscita") == "HEAD" + Bytes);
+}
+
+TEST_P(CopyTest, AWatcherThatFailsLeavesTheTargetAsItWas)
+{
+    TempFolder Folder;
+    PosixFiles Files(GetParam());
+    auto Source = Files.OpenRead(Folder.Write("dati", PatternBytes(300000)));
+    const std::string Target = Folder.Write("uscita", "vecchio");
+    {
+        auto Written = Files.CreateBeside(Target, 0644);
+        RecordingWatcher Watcher(200000);
+        EXPECT_THROW(Written->CopyFrom(*Source, 1 << 30, &Watcher), std::runtime_error);
+        EXPECT_EQ(ReadAll(Target), "vecchio");
+    }
+    EXPECT_EQ(ReadAll(Target), "vecchio");
     EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "dati", "uscita" }));
 }
 
@@ -216,6 +278,195 @@ TEST(PosixFilesTest, TellsRegularFilesAndTheSameFileUnderTwoNames)
     EXPECT_EQ(Files.OpenRead(Folder / "link")->Identity(), Files.Identify(File));
     EXPECT_NE(Files.Identify(File), Files.Identify(Folder / "cartella"));
     EXPECT_FALSE(Files.Identify(Folder / "manca"));
+}
+
+// What bears Path, links not followed: "" when nothing, the bytes of a
+// file, or where a link leads.
+std::string WhatBears(const std::string& Path)
+{
+    struct stat Status;
+    if (::lstat(Path.c_str(), &Status) != 0) return "";
+    if (!S_ISLNK(Status.st_mode)) return "file " + ReadAll(Path);
+    char Target[4096];
+    const ssize_t Length = ::readlink(Path.c_str(), Target, sizeof Target);
+    return "link to " + std::string(Target, Length < 0 ? 0 : std::size_t(Length));
+}
+
+struct AsideCase {
+    const char* What;
+    std::function<void(const TempFolder&, const std::string& Path)> Make;
+};
+
+TEST(PosixFilesTest, WhatIsSetAsideComesBackOverItsReplacementOrGoesForGood)
+{
+    const AsideCase Cases[] = {
+        { "a file",
+            [](const TempFolder& F, const std::string&) { F.Write("prova.000", "vecchio"); } },
+        { "a link",
+            [](const TempFolder& F, const std::string& Path) {
+                ASSERT_EQ(::symlink((F / "altrove").c_str(), Path.c_str()), 0);
+            } },
+        { "a link that leads nowhere",
+            [](const TempFolder& F, const std::string& Path) {
+                ASSERT_EQ(::symlink((F / "manca").c_str(), Path.c_str()), 0);
+            } },
+    };
+    for (const AsideCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TempFolder Folder;
+        const std::string Elsewhere = Folder.Write("altrove", "intatto");
+        const std::string Path = Folder / "prova.000";
+        Case.Make(Folder, Path);
+        const std::string Before = WhatBears(Path);
+        PosixFiles Files;
+
+        auto Aside = Files.SetAside(Path);
+        ASSERT_TRUE(Aside);
+        EXPECT_EQ(Aside->Path(), Path);
+        EXPECT_EQ(FolderOf(Aside->Temporary()), FolderOf(Path));
+        EXPECT_TRUE(IsTemporaryName(Aside->Temporary().substr(FolderOf(Path).size())))
+            << Aside->Temporary();
+        EXPECT_EQ(WhatBears(Path), "");
+        EXPECT_EQ(WhatBears(Aside->Temporary()), Before);
+
+        auto New = Files.CreateBeside(Path, 0644);
+        New->Write("nuovo");
+        New->Commit();
+        Aside->Restore();
+        EXPECT_EQ(WhatBears(Path), Before);
+
+        auto Again = Files.SetAside(Path);
+        ASSERT_TRUE(Again);
+        Again->Drop();
+        EXPECT_EQ(Folder.Names(), std::vector<std::string> { "altrove" });
+        EXPECT_EQ(ReadAll(Elsewhere), "intatto");
+    }
+}
+
+TEST(PosixFilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)
+{
+    TempFolder Folder;
+    PosixFiles Files;
+    EXPECT_EQ(Files.SetAside(Folder / "manca"), nullptr);
+    EXPECT_EQ(Files.SetAside(Folder / "manca/dentro"), nullptr);
+    Files.Remove(Folder / "manca");
+    Files.Remove(Folder / "manca/dentro");
+
+    ASSERT_EQ(::mkdir((Folder / "cartella").c_str(), 0755), 0);
+    std::string Description;
+    EXPECT_EQ(FailureNumberOf([&] { Files.SetAside(Folder / "cartella"); }, &Description), 75);
+    EXPECT_EQ(Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
+    EXPECT_EQ(FailureNumberOf([&] { Files.Remove(Folder / "cartella"); }, &Description), 75);
+    EXPECT_EQ(Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
+
+    // A link goes; what it leads to stays.
+    const std::string Elsewhere = Folder.Write("altrove", "intatto");
+    ASSERT_EQ(::symlink(Elsewhere.c_str(), (Folder / "link").c_str()), 0);
+    Files.Remove(Folder / "link");
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "altrove", "cartella" }));
+}
+
+TEST(PosixFilesTest, TheTemporariesInAFolderAreOursAloneInNameOrder)
+{
+    TempFolder Folder;
+    const std::string Base = Folder.path() + "/";
+    PosixFiles Files;
+    // What a killed run leaves: a file set aside, a link set aside, and a
+    // new file that never took its name.
+    auto File = Files.SetAside(Folder.Write("prova.000", "vecchio"));
+    ASSERT_EQ(::symlink("manca", (Folder / "prova.001").c_str()), 0);
+    auto Link = Files.SetAside(Folder / "prova.001");
+    const std::string Unnamed = Folder.Write(".fettarola-00000000.tmp", "nuovo");
+    std::vector<std::string> Ours = { File->Temporary(), Link->Temporary(), Unnamed };
+    std::sort(Ours.begin(), Ours.end());
+
+    for (const char* Other :
+        { ".fettarola-abc.tmp", ".fettarola-abcdefghi.tmp", ".fettarola-ABCDEFGH.tmp",
+            ".fettarola-abcd-fgh.tmp", ".fettarola-abcdefgh.tmp~", ".fettarola-abcdefgh.TMP",
+            "fettarola-abcdefgh.tmp", ".fettarola-abcdefgh", ".nascosto" })
+        Folder.Write(Other, "altrui");
+    ASSERT_EQ(::mkdir((Folder / ".fettarola-cartella.tmp").c_str(), 0755), 0);
+
+    EXPECT_EQ(Files.TemporariesIn(Base), Ours);
+    EXPECT_TRUE(Files.TemporariesIn(Folder / "manca/").empty());
+
+    // The current folder's are bare names.
+    char Previous[4096];
+    ASSERT_NE(::getcwd(Previous, sizeof Previous), nullptr);
+    ASSERT_EQ(::chdir(Folder.path().c_str()), 0);
+    const std::vector<std::string> Bare = Files.TemporariesIn("");
+    ASSERT_EQ(::chdir(Previous), 0);
+    for (std::string& Name : Ours)
+        Name.erase(0, Base.size());
+    EXPECT_EQ(Bare, Ours);
+}
+
+TEST(PosixFilesTest, AFolderIsFlushedAndAMissingOneNamed)
+{
+    TempFolder Folder;
+    PosixFiles Files;
+    auto Written = Files.CreateBeside(Folder / "prova.000", 0644);
+    Written->Flush();
+    Written->Commit();
+    Files.FlushFolder(Folder.path() + "/");
+    Files.FlushFolder("");
+    std::string Description;
+    EXPECT_EQ(FailureNumberOf([&] { Files.FlushFolder(Folder / "manca/"); }, &Description), 53);
+    EXPECT_EQ(Description, FailureReason(FailureKind::FileNotFound) + ": " + (Folder / "manca/"));
+}
+
+// What a split stopped by the user cleans up: the earlier pieces set aside
+// come back or go, a piece left over and an unfinished one are removed.
+// Returns what went wrong, "" when nothing.
+std::string CleanUpAfterAnInterruption()
+{
+    TempFolder Folder;
+    PosixFiles Files;
+    Folder.Write("prova.000", "vecchio");
+    Folder.Write("prova.001", "vecchio");
+    Folder.Write("prova.002", "vecchio");
+    auto Kept = Files.SetAside(Folder / "prova.000");
+    auto Dropped = Files.SetAside(Folder / "prova.001");
+    Files.CreateBeside(Folder / "prova.000", 0644)->Commit();
+    auto Unfinished = Files.CreateBeside(Folder / "prova.003", 0644);
+
+    // Ctrl-C, as the terminal sends it.
+    CatchInterruptions();
+    ::raise(SIGINT);
+    std::string Problems;
+    try {
+        Files.SetAside(Folder / "prova.002");
+        Problems += "the interruption was not seen; ";
+    } catch (const Interrupted&) {
+    }
+    try {
+        Kept->Restore();
+        Dropped->Drop();
+        Files.Remove(Folder / "prova.002");
+        Unfinished->Discard();
+    } catch (const Interrupted&) {
+        Problems += "a clean-up stopped; ";
+    } catch (const HostFailure& Failure) {
+        Problems += Failure.Description + "; ";
+    }
+    if (Folder.Names() != std::vector<std::string> { "prova.000" })
+        Problems += "left " + ::testing::PrintToString(Folder.Names()) + "; ";
+    else if (ReadAll(Folder / "prova.000") != "vecchio")
+        Problems += "the earlier piece did not come back; ";
+    return Problems;
+}
+
+// An interruption cannot be taken back: it is requested in a process of
+// its own.
+TEST(PosixFilesDeathTest, CleanUpsFinishAfterAnInterruption)
+{
+    EXPECT_EXIT(
+        {
+            const std::string Problems = CleanUpAfterAnInterruption();
+            std::fputs(Problems.c_str(), stderr);
+            std::_Exit(Problems.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,18 +1,26 @@
 // Where Win32 files differ from POSIX ones: sharing, the read-only
 // attribute, devices, names the ANSI code page cannot spell, name tails
-// kept in the ANSI code page, and the table of Win32 errors.
+// kept in the ANSI code page, and the table of Win32 errors; and the moves,
+// removals, flushes and listings that replace a set in one step.
 
 #include "engine/assemble_file.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
 #include "host/failures.h"
+#include "host/interruption.h"
+#include "host/system_files.h"
+#include "host/temporary_name.h"
 #include "host/win32_files.h"
 #include "host/win32_paths.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <windows.h>
 
 namespace fettarola::testing {
@@ -280,6 +288,369 @@ TEST(Win32FilesTest, Win32ErrorsHaveTheirNumbers)
         EXPECT_EQ(FailureFromWin32Error(Error, "x").Number, Number);
     }
     EXPECT_EQ(FailureFromWin32Error(ERROR_DISK_FULL, "C:\\x").Description, "Disco pieno: C:\\x");
+}
+
+// Keeps every byte a copy shows it, and fails once it has seen StopAt.
+class RecordingWatcher final : public ByteWatcher {
+public:
+    explicit RecordingWatcher(std::size_t StopAt = std::string::npos)
+        : m_StopAt(StopAt)
+    {
+    }
+    void See(std::string_view Bytes) override
+    {
+        Seen.append(Bytes);
+        if (Seen.size() >= m_StopAt) throw std::runtime_error("basta");
+    }
+    std::string Seen;
+
+private:
+    std::size_t m_StopAt;
+};
+
+// Windows has one way to copy, through the buffer (1 MiB): the source is a
+// few buffers' worth and not a multiple of one.
+TEST(Win32FilesTest, AWatcherSeesEveryByteInOrderAndTheCopyIsExact)
+{
+    TempFolder Folder;
+    const std::string Bytes = PatternBytes(5 * 512 * 1024 + 1);
+    Win32Files Files;
+    auto Source = Files.OpenRead(Folder.Write("dati", Bytes));
+    auto Written = Files.CreateBeside(Folder / "uscita", 0644);
+    RecordingWatcher Watcher;
+    Written->Write("HEAD");
+    EXPECT_EQ(Written->CopyFrom(*Source, 1000, &Watcher), 1000);
+    EXPECT_TRUE(Watcher.Seen == Bytes.substr(0, 1000));
+    EXPECT_EQ(Written->CopyFrom(*Source, std::int64_t(1) << 40, &Watcher),
+        std::int64_t(Bytes.size()) - 1000);
+    EXPECT_EQ(Written->CopyFrom(*Source, 10, &Watcher), 0);
+    EXPECT_TRUE(Watcher.Seen == Bytes);
+    Written->Flush();
+    Written->Commit();
+    EXPECT_TRUE(ReadAll(Folder / "uscita") == "HEAD" + Bytes);
+
+    // A watcher that fails stops the copy; the target keeps what it had.
+    Source = Files.OpenRead(Folder / "dati");
+    {
+        auto Failing = Files.CreateBeside(Folder / "uscita", 0644);
+        RecordingWatcher Stopping(1536 * 1024);
+        EXPECT_THROW(
+            Failing->CopyFrom(*Source, std::int64_t(1) << 40, &Stopping), std::runtime_error);
+    }
+    EXPECT_TRUE(ReadAll(Folder / "uscita") == "HEAD" + Bytes);
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "dati", "uscita" }));
+}
+
+struct AsideCase {
+    const char* What;
+    std::string Name;
+    DWORD Attributes;
+};
+
+TEST(Win32FilesTest, WhatIsSetAsideComesBackOverItsReplacementOrGoesForGood)
+{
+    const AsideCase Cases[] = {
+        { "a file", "prova.000", FILE_ATTRIBUTE_NORMAL },
+        { "a name the ANSI code page cannot spell", "\xCE\xB4\xCE\xB5\xCE\xB4.000",
+            FILE_ATTRIBUTE_NORMAL },
+        // Renaming a read-only file is allowed; removing it is not.
+        { "a read-only file", "prova.000", FILE_ATTRIBUTE_READONLY },
+    };
+    for (const AsideCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        TempFolder Folder;
+        const std::string Path = Folder.Write(Case.Name, "vecchio");
+        ASSERT_TRUE(::SetFileAttributesW(WidePath(Path).c_str(), Case.Attributes));
+        Win32Files Files;
+
+        auto Aside = Files.SetAside(Path);
+        ASSERT_TRUE(Aside);
+        EXPECT_EQ(Aside->Path(), Path);
+        EXPECT_EQ(FolderOf(Aside->Temporary()), FolderOf(Path));
+        EXPECT_TRUE(IsTemporaryName(Aside->Temporary().substr(FolderOf(Path).size())))
+            << Aside->Temporary();
+        EXPECT_FALSE(Exists(Path));
+        EXPECT_EQ(ReadAll(Aside->Temporary()), "vecchio");
+
+        auto New = Files.CreateBeside(Path, 0644);
+        New->Write("nuovo");
+        New->Commit();
+        Aside->Restore();
+        EXPECT_EQ(ReadAll(Path), "vecchio");
+        EXPECT_EQ(::GetFileAttributesW(WidePath(Path).c_str()) & FILE_ATTRIBUTE_READONLY,
+            Case.Attributes & FILE_ATTRIBUTE_READONLY);
+
+        auto Again = Files.SetAside(Path);
+        ASSERT_TRUE(Again);
+        if (Case.Attributes == FILE_ATTRIBUTE_READONLY) {
+            // Refused, it stays aside and can still come back.
+            const HostFailure Failure = FailureOf([&] { Again->Drop(); });
+            EXPECT_EQ(Failure.Number, 70);
+            EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Again->Temporary());
+            Again->Restore();
+            EXPECT_EQ(Folder.Names(), std::vector<std::string> { Case.Name });
+            ::SetFileAttributesW(WidePath(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
+            continue;
+        }
+        Again->Drop();
+        EXPECT_TRUE(Folder.Names().empty());
+    }
+}
+
+// A symbolic link at Link leading to Target (a folder when Kind says so);
+// false when none was made. Windows makes them only for an administrator or
+// in developer mode, and Wine says it made one where it made nothing: what
+// is on the disk tells.
+bool MakeLink(const std::string& Link, const std::string& Target, DWORD Kind = 0)
+{
+    ::CreateSymbolicLinkW(WidePath(Link).c_str(), WidePath(Target).c_str(),
+        Kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD Attributes = ::GetFileAttributesW(WidePath(Link).c_str());
+    return Attributes != INVALID_FILE_ATTRIBUTES
+        && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+TEST(Win32FilesTest, ALinkIsSetAsideAndRemovedWithoutWhatItLeadsTo)
+{
+    TempFolder Folder;
+    const std::string File = Folder.Write("altrove", "intatto");
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Folder / "cartella").c_str(), nullptr));
+    if (!MakeLink(Folder / "prova.000", File)
+        || !MakeLink(Folder / "prova.001", Folder / "cartella", SYMBOLIC_LINK_FLAG_DIRECTORY))
+        GTEST_SKIP() << "needs symbolic links: this system made none for this user";
+    Win32Files Files;
+    for (const char* Name : { "prova.000", "prova.001" }) {
+        SCOPED_TRACE(Name);
+        auto Aside = Files.SetAside(Folder / Name);
+        ASSERT_TRUE(Aside);
+        const DWORD Attributes = ::GetFileAttributesW(WidePath(Aside->Temporary()).c_str());
+        ASSERT_NE(Attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(Attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+        Aside->Restore();
+        Files.SetAside(Folder / Name)->Drop();
+        EXPECT_FALSE(Exists(Folder / Name));
+    }
+    ASSERT_TRUE(MakeLink(Folder / "link", Folder / "cartella", SYMBOLIC_LINK_FLAG_DIRECTORY));
+    Files.Remove(Folder / "link");
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "altrove", "cartella" }));
+    EXPECT_EQ(ReadAll(File), "intatto");
+}
+
+TEST(Win32FilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)
+{
+    TempFolder Folder;
+    Win32Files Files;
+    EXPECT_EQ(Files.SetAside(Folder / "manca"), nullptr);
+    EXPECT_EQ(Files.SetAside(Folder / "manca/dentro"), nullptr);
+    Files.Remove(Folder / "manca");
+    Files.Remove(Folder / "manca/dentro");
+
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Folder / "cartella").c_str(), nullptr));
+    for (const auto& Operation :
+        std::vector<std::function<void()>> { [&] { Files.SetAside(Folder / "cartella"); },
+            [&] { Files.Remove(Folder / "cartella"); } }) {
+        const HostFailure Failure = FailureOf(Operation);
+        EXPECT_EQ(Failure.Number, 75);
+        EXPECT_EQ(Failure.Description,
+            FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
+    }
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "cartella" });
+}
+
+TEST(Win32FilesTest, AFileHeldWithoutSharingItsNameIsNeitherSetAsideNorRestoredOver)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("prova.000", "vecchio");
+    Win32Files Files;
+    {
+        HeldElsewhere Reader(Path, GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(Reader.Held());
+        const HostFailure Failure = FailureOf([&] { Files.SetAside(Path); });
+        EXPECT_EQ(Failure.Number, 70);
+        EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Path);
+    }
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.000" });
+
+    auto Aside = Files.SetAside(Path);
+    ASSERT_TRUE(Aside);
+    Folder.Write("prova.000", "nuovo");
+    {
+        // A rollback that cannot finish yet leaves the file aside, to be
+        // put back once the name is let go.
+        HeldElsewhere Reader(Path, GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(Reader.Held());
+        const HostFailure Failure = FailureOf([&] { Aside->Restore(); });
+        EXPECT_EQ(Failure.Number, 70);
+        EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Path);
+        EXPECT_EQ(ReadAll(Aside->Temporary()), "vecchio");
+    }
+    Aside->Restore();
+    EXPECT_EQ(ReadAll(Path), "vecchio");
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.000" });
+}
+
+TEST(Win32FilesTest, TheTemporariesInAFolderAreOursAloneInNameOrder)
+{
+    TempFolder Folder;
+    const std::string Base = Folder.path() + "/";
+    Win32Files Files;
+    // What a killed run leaves: files set aside, and a new file that never
+    // took its name.
+    auto First = Files.SetAside(Folder.Write("prova.000", "vecchio"));
+    auto Second = Files.SetAside(Folder.Write("prova.001", "vecchio"));
+    const std::string Unnamed = Folder.Write(".fettarola-00000000.tmp", "nuovo");
+    std::vector<std::string> Ours = { First->Temporary(), Second->Temporary(), Unnamed };
+    std::sort(Ours.begin(), Ours.end());
+
+    for (const char* Other : { ".fettarola-abc.tmp", ".fettarola-abcdefghi.tmp",
+             ".fettarola-ABCDEFGH.tmp", ".fettarola-abcd-fgh.tmp", ".fettarola-abcdefgh.tmp~",
+             "fettarola-abcdefgh.tmp", ".fettarola-abcdefgh", ".nascosto" })
+        Folder.Write(Other, "altrui");
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Folder / ".fettarola-cartella.tmp").c_str(), nullptr));
+
+    EXPECT_EQ(Files.TemporariesIn(Base), Ours);
+    EXPECT_TRUE(Files.TemporariesIn(Folder / "manca/").empty());
+
+    // The current folder's are bare names.
+    wchar_t Previous[MAX_PATH];
+    ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, Previous), 0u);
+    ASSERT_TRUE(::SetCurrentDirectoryW(WidePath(Folder.path()).c_str()));
+    const std::vector<std::string> Bare = Files.TemporariesIn("");
+    ASSERT_TRUE(::SetCurrentDirectoryW(Previous));
+    for (std::string& Name : Ours)
+        Name.erase(0, Base.size());
+    EXPECT_EQ(Bare, Ours);
+}
+
+TEST(Win32FilesTest, AFolderIsFlushedAndAMissingOneNamed)
+{
+    TempFolder Folder;
+    Win32Files Files;
+    auto Written = Files.CreateBeside(Folder / "prova.000", 0644);
+    Written->Write("dati");
+    Written->Flush();
+    Written->Commit();
+    Files.FlushFolder(Folder.path() + "/");
+    Files.FlushFolder("");
+    Files.FlushFolder(FolderOf("C:prova.000"));
+    const HostFailure Failure = FailureOf([&] { Files.FlushFolder(Folder / "manca/"); });
+    EXPECT_TRUE(Failure.Number == 53 || Failure.Number == 76) << Failure.Number;
+    EXPECT_EQ(Failure.Description,
+        FailureReason(FailureKind(Failure.Number)) + ": " + (Folder / "manca/"));
+}
+
+// Set in the process that CleanUpsFinishAfterAnInterruption starts: it
+// names the folder that process works in.
+constexpr wchar_t InterruptedFolder[] = L"FETTAROLA_TEST_INTERRUPTED_FOLDER";
+
+// How that process ends.
+enum InterruptedOutcome : DWORD {
+    CleanedUp = 0,
+    RequestNotSeen = 1,
+    CleanUpStopped = 2,
+    CleanUpFailed = 3,
+    PreparationFailed = 4,
+    NoConsole = 77,
+};
+
+// Ctrl-C, as the console delivers it: the handler runs on a thread of the
+// system's, so the request is waited for.
+bool RequestInterruption()
+{
+    CatchInterruptions();
+    // A process may have been started with Ctrl-C ignored.
+    ::SetConsoleCtrlHandler(nullptr, FALSE);
+    if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) return false;
+    for (int Wait = 0; Wait < 1000 && InterruptionSignal() == 0; ++Wait)
+        ::Sleep(10);
+    return InterruptionSignal() != 0;
+}
+
+// What a split stopped by the user cleans up in Folder, which holds
+// prova.000 to prova.002: the earlier pieces set aside come back or go, a
+// piece left over and an unfinished one are removed.
+InterruptedOutcome CleanUpAfterAnInterruption(const std::string& Folder)
+{
+    Win32Files Files;
+    std::unique_ptr<SetAsideFile> Kept, Dropped;
+    std::unique_ptr<WrittenFile> Unfinished;
+    try {
+        Kept = Files.SetAside(Folder + "/prova.000");
+        Dropped = Files.SetAside(Folder + "/prova.001");
+        Files.CreateBeside(Folder + "/prova.000", 0644)->Commit();
+        Unfinished = Files.CreateBeside(Folder + "/prova.003", 0644);
+    } catch (const HostFailure&) {
+        return PreparationFailed;
+    }
+
+    if (!RequestInterruption()) return NoConsole;
+    try {
+        Files.SetAside(Folder + "/prova.002");
+        return RequestNotSeen;
+    } catch (const Interrupted&) {
+    }
+    try {
+        Kept->Restore();
+        Dropped->Drop();
+        Files.Remove(Folder + "/prova.002");
+        Unfinished->Discard();
+    } catch (const Interrupted&) {
+        return CleanUpStopped;
+    } catch (const HostFailure&) {
+        return CleanUpFailed;
+    }
+    return CleanedUp;
+}
+
+// Runs the current test again in a process of its own, in Folder, and
+// returns how it ended. An interruption cannot be taken back, so it is
+// requested there; the process gets a console of its own without a window
+// (CREATE_NO_WINDOW), so that the Ctrl-C reaches no other.
+DWORD RunInterruptedProcess(const std::string& Folder)
+{
+    wchar_t Program[MAX_PATH];
+    const DWORD Length = ::GetModuleFileNameW(nullptr, Program, MAX_PATH);
+    if (Length == 0 || Length == MAX_PATH) throw std::runtime_error("no program name");
+    const ::testing::TestInfo& Test = *::testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring CommandLine = L"\"" + std::wstring(Program, Length) + L"\" --gtest_filter="
+        + WidePath(std::string(Test.test_suite_name()) + "." + Test.name());
+    STARTUPINFOW Startup = {};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Process = {};
+    ::SetEnvironmentVariableW(InterruptedFolder, WidePath(Folder).c_str());
+    const bool Started = ::CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE,
+        CREATE_NO_WINDOW, nullptr, nullptr, &Startup, &Process);
+    ::SetEnvironmentVariableW(InterruptedFolder, nullptr);
+    if (!Started) throw std::runtime_error("cannot start " + Utf8FromWide(CommandLine));
+    DWORD Outcome = WAIT_TIMEOUT;
+    if (::WaitForSingleObject(Process.hProcess, 60000) != WAIT_OBJECT_0)
+        ::TerminateProcess(Process.hProcess, WAIT_TIMEOUT);
+    else
+        ::GetExitCodeProcess(Process.hProcess, &Outcome);
+    ::CloseHandle(Process.hThread);
+    ::CloseHandle(Process.hProcess);
+    return Outcome;
+}
+
+TEST(Win32FilesTest, CleanUpsFinishAfterAnInterruption)
+{
+    wchar_t Given[4096];
+    const DWORD Length = ::GetEnvironmentVariableW(InterruptedFolder, Given, 4096);
+    if (Length > 0 && Length < 4096)
+        std::_Exit(int(CleanUpAfterAnInterruption(Utf8FromWide(std::wstring_view(Given, Length)))));
+
+    TempFolder Folder;
+    for (const char* Name : { "prova.000", "prova.001", "prova.002" })
+        Folder.Write(Name, "vecchio");
+    const DWORD Outcome = RunInterruptedProcess(Folder.path());
+    if (Outcome == NoConsole)
+        GTEST_SKIP() << "needs a console that takes Ctrl-C; this system gave the test's "
+                        "process none";
+    EXPECT_EQ(Outcome, DWORD(CleanedUp))
+        << "1: the request did not hold; 2: a clean-up stopped; 3: a clean-up failed; 4: the "
+           "files could not be prepared";
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.000" });
+    EXPECT_EQ(ReadAll(Folder / "prova.000"), "vecchio");
 }
 
 } // namespace
