@@ -134,8 +134,10 @@ TEST_F(DamagedSetTest, TheCheckAndTheJoinFindEveryDamageAndAgree)
             SumsState::Usable },
         // Line ends a Windows editor may leave: the sums hold all the same.
         { "CRLF line ends", Sums([](std::string& B) {
-             for (std::size_t At = 0; (At = B.find('\n', At)) != std::string::npos; At += 2)
-                 B.insert(At, "\r");
+             std::string Crlf;
+             for (const char Byte : B)
+                 Crlf += Byte == '\n' ? std::string("\r\n") : std::string(1, Byte);
+             B = Crlf;
          }),
             {}, PieceProblem::None, SumsState::Usable },
     };
@@ -222,16 +224,25 @@ TEST_F(DamagedSetTest, AJoinRacingASplitGivesOneVersionOrRefuses)
         TempFolder Into;
         ScriptedHost Join;
         bool Split = false;
+        bool Resplit = false;
         Join.FileService.BeforeOperation = [&](Operation Op, const std::string& File) {
             if (Split || Op != Operation::Copy || !File.ends_with("prova.001")) return;
             Split = true;
             Race.Write("prova.zip", Newer);
             ScriptedHost Again;
-            EXPECT_TRUE(SplitFile(Again, Path, 100));
+            Resplit = SplitFile(Again, Path, 100);
+            Again.Forget();
         };
         Join.Answers = { MessageAnswer::Yes };
         const bool Joined = AssembleFileInto(Join, Race / "prova.000", Into.path());
         ASSERT_TRUE(Split);
+        // Windows lets nobody rename a file that is being read: there the
+        // split fails and leaves the earlier set, which the join copies.
+#ifdef _WIN32
+        EXPECT_FALSE(Resplit);
+#else
+        EXPECT_TRUE(Resplit);
+#endif
         if (Joined) {
             const std::string Bytes = ReadAll(Into / "prova.zip");
             EXPECT_TRUE(Bytes == Source || Bytes == Newer);

@@ -6,6 +6,7 @@
 #include "engine/assemble_file.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
+#include "engine/sums_file.h"
 #include "host/failures.h"
 #include "host/interruption.h"
 #include "host/system_files.h"
@@ -256,15 +257,22 @@ TEST(Win32FilesTest, SplitsAndJoinsAccentedNamesByCharacters)
         ASSERT_TRUE(SplitFileInto(Host, Source, 10240, {}));
         const std::string First = Folder / Case.FirstPiece;
         EXPECT_EQ(ReadAll(First).substr(0, 16), BuildPieceHeader(0, 3, Case.HeaderTail));
-        EXPECT_EQ(Folder.Names().size(), 4u);
+        // The pieces and the sums file, named after the source by its
+        // characters.
+        EXPECT_EQ(Folder.Names().size(), 5u);
+        const SumsReading Sums = ParseSums(ReadAll(Source + ".xxh128"));
+        ASSERT_EQ(Sums.Lines.size(), 4u);
+        EXPECT_EQ(Sums.Lines[0].Name, Case.Source);
+        EXPECT_EQ(Sums.Lines[1].Name, FileNamePart(First));
 
-        // The join gives the name back, and replaces what bears it now.
+        // The join gives the name back, and replaces what bears it now once
+        // the user says so.
         Folder.Write(Case.Source, "vecchio");
-        Host.Answers.push_back(MessageAnswer::Yes);
+        Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
         EXPECT_TRUE(AssembleFile(Host, First));
         EXPECT_TRUE(ReadAll(Source) == Bytes);
-        EXPECT_EQ(Folder.Names().size(), 4u);
-        EXPECT_EQ(Host.Messages().size(), 1u);
+        EXPECT_EQ(Folder.Names().size(), 5u);
+        EXPECT_EQ(Host.Messages().size(), 2u);
     }
 }
 
