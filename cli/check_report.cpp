@@ -86,8 +86,8 @@ void PrintSums(std::FILE* Output, std::FILE* Errors, const SetReport& Report)
             Sums.Path.c_str());
         return;
     case SumsState::Usable:
-        PrintTo(Output, "Somme: %s; ogni pezzo letto per intero e confrontato.\n",
-            Sums.Path.c_str());
+        PrintTo(
+            Output, "Somme: %s; ogni pezzo letto per intero e confrontato.\n", Sums.Path.c_str());
         if (Report.JoinedMismatch)
             PrintTo(Errors,
                 "%s: i pezzi corrispondono alle loro somme, ma non alla somma del file "

@@ -144,8 +144,8 @@ int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FI
     }
     // A split asks only whether to replace another file's set, which it
     // does only when told to.
-    ConsoleHost Host(
-        Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors, Input, "--force");
+    ConsoleHost Host(Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors,
+        Input, "--force");
     PieceEngine Engine;
     const CommandResult Result
         = SplitCommand(Host, Engine, Line.Path, PieceSize, Entry::Terminal, Line.Into.value_or(""));

@@ -76,8 +76,7 @@ inline constexpr std::string_view NotJoined = " Il file non è stato ricomposto.
 inline constexpr std::string_view PieceDamagedBefore = "Il file '";
 inline constexpr std::string_view PieceDamagedMiddle
     = "' è danneggiato: il suo contenuto non corrisponde alla somma registrata in '";
-inline constexpr std::string_view PieceNotInSumsMiddle
-    = "' non compare nel file delle somme '";
+inline constexpr std::string_view PieceNotInSumsMiddle = "' non compare nel file delle somme '";
 inline constexpr std::string_view PieceNotInSumsAfter = "': non si può verificare.";
 inline constexpr std::string_view SumsBefore = "Il file delle somme '";
 inline constexpr std::string_view SumsUnreadableMiddle = "' non si può leggere (";

@@ -42,7 +42,8 @@ PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path,
             if (Whole != nullptr) {
                 // Only the data counts into the joined file: the part of a
                 // header that a short piece holds counts as data of none.
-                PieceAndWhole Both(PieceHash, HeaderBytes.size() == PieceHeaderSize ? Whole : nullptr);
+                PieceAndWhole Both(
+                    PieceHash, HeaderBytes.size() == PieceHeaderSize ? Whole : nullptr);
                 ReadRest(*Piece, Both);
             } else {
                 HashRest(*Piece, PieceHash);
@@ -58,7 +59,8 @@ PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path,
 }
 
 // Judges a piece that passed the header's checks against the sums file.
-PieceProblem AgainstSums(const SetSums& Sums, const PieceReport& Piece, const std::optional<Digest>& Sum)
+PieceProblem AgainstSums(
+    const SetSums& Sums, const PieceReport& Piece, const std::optional<Digest>& Sum)
 {
     const std::optional<Digest> Expected = Sums.ForPiece(std::string(FileNamePart(Piece.Path)));
     if (!Expected) return PieceProblem::NotInSums;
@@ -86,8 +88,8 @@ TemporaryReport ReadTemporary(FileServices& Files, const std::string& Path)
     try {
         const std::string Start = Files.OpenRead(Path)->Read(34);
         Report.Header = ReadPieceHeader(Start);
-        Report.Sums = Start.size() == 34 && DigestFromText(Start.substr(0, 32))
-            && Start.substr(32) == "  ";
+        Report.Sums
+            = Start.size() == 34 && DigestFromText(Start.substr(0, 32)) && Start.substr(32) == "  ";
     } catch (const HostFailure&) {
     }
     return Report;
@@ -144,8 +146,8 @@ SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
     bool AllWhole = true;
     for (int Number = 0; Number < Count; ++Number) {
         std::optional<Digest> Sum;
-        PieceReport Piece = ReadPiece(Files, Number, PieceName(FirstPiece, Number, Units),
-            Verifies ? &Sum : nullptr, &Whole);
+        PieceReport Piece = ReadPiece(
+            Files, Number, PieceName(FirstPiece, Number, Units), Verifies ? &Sum : nullptr, &Whole);
         if (Piece.Problem == PieceProblem::None)
             Piece.Problem
                 = JudgePiece(Piece.Header, Piece.Length, Number, First.Header, First.Length);

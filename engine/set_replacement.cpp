@@ -39,8 +39,7 @@ std::vector<HostFailure> SetReplacement::Undo() noexcept
         // then finds a piece missing and refuses, as it should. Where the new
         // file could not be taken off, putting the earlier one back over it
         // still restores the earlier set.
-        if (Undone->Committed != nullptr)
-            Collect(Failures, [&] { Undone->Committed->Discard(); });
+        if (Undone->Committed != nullptr) Collect(Failures, [&] { Undone->Committed->Discard(); });
         if (Undone->Earlier) Collect(Failures, [&] { Undone->Earlier->Restore(); });
     }
     m_Steps.clear();

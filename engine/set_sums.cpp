@@ -50,8 +50,8 @@ std::string SumsPathFor(const std::string& FirstPiece, const std::string& Joined
     return FolderPart(FirstPiece) + std::string(FileNamePart(Joined)) + std::string(SumsExtension);
 }
 
-SetSums ReadSetSums(FileServices& Files, const std::string& FirstPiece, const std::string& Joined,
-    int PieceCount)
+SetSums ReadSetSums(
+    FileServices& Files, const std::string& FirstPiece, const std::string& Joined, int PieceCount)
 {
     SetSums Sums;
     Sums.Path = SumsPathFor(FirstPiece, Joined);

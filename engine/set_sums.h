@@ -44,8 +44,8 @@ std::string FolderPart(const std::string& Path);
 // joined into Joined and counts PieceCount pieces: the lines may name the
 // joined file, the pieces 000 to PieceCount - 1 and the header-only piece
 // numbered PieceCount, nothing else.
-SetSums ReadSetSums(FileServices& Files, const std::string& FirstPiece, const std::string& Joined,
-    int PieceCount);
+SetSums ReadSetSums(
+    FileServices& Files, const std::string& FirstPiece, const std::string& Joined, int PieceCount);
 
 // Shows Watcher every byte of File from its current position to its end.
 void ReadRest(ReadFile& File, ByteWatcher& Watcher);

@@ -205,8 +205,7 @@ private:
     {
         WrittenFile& Piece = *m_Pieces.back();
         Piece.Close();
-        m_PieceSums.push_back(
-            { std::string(FileNamePart(Piece.Target())), m_PieceHash->Result() });
+        m_PieceSums.push_back({ std::string(FileNamePart(Piece.Target())), m_PieceHash->Result() });
     }
 
     // The pieces' data and the sums reach the device, then the headers are

@@ -286,7 +286,8 @@ private:
         const std::string& Name = m_Committed ? m_Target : m_Temporary;
         if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
         int Descriptor = -1;
-        while ((Descriptor = ::open(Name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY)) < 0)
+        while (
+            (Descriptor = ::open(Name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY)) < 0)
             RetryOrStop(errno, m_Target);
         struct stat Now;
         if (::fstat(Descriptor, &Now) != 0 || Now.st_dev != m_Identity.st_dev

@@ -145,8 +145,8 @@ TEST(SplitFileTest, PiecesGoIntoTheFolderAskedFor)
     const std::string Path = Folder.Write("prova.zip", Source);
     ScriptedHost Host;
     ASSERT_TRUE(SplitFileInto(Host, Path, P100, Into.path()));
-    EXPECT_EQ(Into.Names(),
-        (std::vector<std::string> { "prova.000", "prova.001", "prova.zip.xxh128" }));
+    EXPECT_EQ(
+        Into.Names(), (std::vector<std::string> { "prova.000", "prova.001", "prova.zip.xxh128" }));
     EXPECT_EQ(ReadAll(Into / "prova.000").substr(0, 16), "SPLITIT000002zip");
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
 
@@ -304,12 +304,10 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
             FailureKind::AccessDenied, { { "Errore #70", "prova.zip.xxh128" } }, "" },
         { "a piece's bytes not flushed", Operation::Flush, "prova.001", FailureKind::InputOutput,
             { { "Errore #57", "prova.001" } }, "Splitta file : 2 (40 Kb)" },
-        { "sums file not flushed", Operation::Flush, "prova.zip.xxh128",
-            FailureKind::InputOutput, { { "Errore #57", "prova.zip.xxh128" } },
-            "Splitta file : 2 (40 Kb)" },
-        { "sums file not renamed", Operation::Rename, "prova.zip.xxh128",
-            FailureKind::AccessDenied, { { "Errore #70", "prova.zip.xxh128" } },
-            "Splitta file : 2 (40 Kb)" },
+        { "sums file not flushed", Operation::Flush, "prova.zip.xxh128", FailureKind::InputOutput,
+            { { "Errore #57", "prova.zip.xxh128" } }, "Splitta file : 2 (40 Kb)" },
+        { "sums file not renamed", Operation::Rename, "prova.zip.xxh128", FailureKind::AccessDenied,
+            { { "Errore #70", "prova.zip.xxh128" } }, "Splitta file : 2 (40 Kb)" },
         { "folder not flushed", Operation::FlushFolder, "", FailureKind::InputOutput,
             { { "Errore #57", "" } }, "Splitta file : 2 (40 Kb)" },
         { "a clean-up that fails is told", Operation::Remove, "prova.001",

@@ -200,8 +200,7 @@ TEST(ParseSumsTest, ReadsGoodFilesAndNamesTheFirstLineAtFault)
         { "a NUL", TwoLines + SumA + "  a\0b\n"s, SumsProblem::NotText, 3, {} },
         // POSIX names may hold them.
         { "DEL in a name", SumA + "  a\x7F\n", SumsProblem::None, 0, { "a\x7F" } },
-        { "an escape byte in a name", SumA + "  a\x1B[0m\n", SumsProblem::None, 0,
-            { "a\x1B[0m" } },
+        { "an escape byte in a name", SumA + "  a\x1B[0m\n", SumsProblem::None, 0, { "a\x1B[0m" } },
         { "UTF-16",
             std::string("\xFF\xFE"
                         "0\0"

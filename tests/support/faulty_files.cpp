@@ -174,7 +174,8 @@ void FaultyFiles::Check(Operation Op, const std::string& Path)
     if (BeforeOperation) BeforeOperation(Op, Path);
     for (const Fault& Rule : m_Faults) {
         // A write fault holds for the header written last too.
-        const bool Matches = Rule.Op == Op || (Rule.Op == Operation::Write && Op == Operation::WriteAt);
+        const bool Matches
+            = Rule.Op == Op || (Rule.Op == Operation::Write && Op == Operation::WriteAt);
         if (Matches && Path.ends_with(Rule.PathEnding)) throw MakeFailure(Rule.Kind, Path);
     }
 }
