@@ -19,16 +19,24 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFETTAROLA_FUZZ=ON >/dev/null
-cmake --build "$build" --target set_fuzzer header_fuzzer sums_fuzzer
-for target in header_fuzzer set_fuzzer sums_fuzzer; do
-  dict=$top/tests/fuzz/pieces.dict
-  [ "$target" = sums_fuzzer ] && dict=$top/tests/fuzz/sums.dict
+targets="header_fuzzer set_fuzzer sums_fuzzer resplit_fuzzer"
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets
+for target in $targets; do
+  # The set's seeds start the readers too; the resplit target reads its
+  # input as a plan of two splits and a fault, and has seeds of its own.
+  seeds=set
+  options=(-dict="$top/tests/fuzz/pieces.dict")
+  case $target in
+    sums_fuzzer) options=(-dict="$top/tests/fuzz/sums.dict") ;;
+    resplit_fuzzer) seeds=resplit options=() ;;
+  esac
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  cp "$top"/tests/fuzz/seeds/* "$corpus"/
+  cp "$top/tests/fuzz/seeds/$seeds"/* "$corpus"/
   echo "fuzz: $target for ${seconds}s"
   status=0
-  "$build/tests/fuzz/$target" -max_total_time="$seconds" -dict="$dict" \
+  "$build/tests/fuzz/$target" -max_total_time="$seconds" "${options[@]}" \
     "$corpus" >"$build/$target.log" 2>&1 || status=$?
   grep -E '^(Done|INFO: seed)|ERROR|SUMMARY|crash-' "$build/$target.log" || true
   if [ "$status" -ne 0 ]; then

@@ -1,6 +1,7 @@
-// Runs the set fuzzer's seeds in the ordinary build, so that its checks of
+// Runs a fuzz target's seeds in the ordinary build, so that its checks of
 // the check and the join hold on every run of the tests, not only in the
-// clang build.
+// clang build. Built once for each target, with its seeds' folder and a
+// suite name of its own.
 
 #include "tests/support/temp_folder.h"
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 namespace fettarola::testing {
 namespace {
 
-TEST(FuzzSeedTest, TheCheckAndTheJoinAgreeOnEverySeed)
+TEST(FETTAROLA_FUZZ_SUITE, TheCheckAndTheJoinAgreeOnEverySeed)
 {
     int Seeds = 0;
     for (const auto& Entry : std::filesystem::directory_iterator(FETTAROLA_FUZZ_SEEDS)) {

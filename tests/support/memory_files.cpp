@@ -16,8 +16,10 @@ std::string FolderOf(const std::string& Path)
 
 class MemoryReadFile final : public ReadFile {
 public:
-    MemoryReadFile(std::shared_ptr<MemoryFiles::File> Contents, std::string Path)
-        : m_Contents(std::move(Contents))
+    MemoryReadFile(
+        MemoryFiles& Files, std::shared_ptr<MemoryFiles::File> Contents, std::string Path)
+        : m_Files(Files)
+        , m_Contents(std::move(Contents))
         , m_Path(std::move(Path))
     {
     }
@@ -25,6 +27,7 @@ public:
     std::int64_t Length() override { return std::int64_t(m_Contents->Bytes.size()); }
     std::string Read(std::size_t Count) override
     {
+        m_Files.Count("Read", m_Path, OperationRole::Work);
         const std::size_t Start = std::min(m_Position, m_Contents->Bytes.size());
         std::string Bytes = m_Contents->Bytes.substr(Start, Count);
         m_Position = Start + Bytes.size();
@@ -34,6 +37,7 @@ public:
     std::uint32_t Permissions() override { return 0644; }
 
 private:
+    MemoryFiles& m_Files;
     std::shared_ptr<MemoryFiles::File> m_Contents;
     std::string m_Path;
     std::size_t m_Position = 0;
@@ -53,13 +57,18 @@ public:
     }
     ~MemoryWrittenFile() override
     {
-        if (!m_Committed && !m_Temporary.empty()) m_Files.Remove(m_Temporary);
+        if (!m_Committed && !m_Temporary.empty()) m_Files.Erase(m_Temporary);
     }
     const std::string& Target() const override { return m_Target; }
     std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
-    void Write(std::string_view Bytes) override { m_Contents->Bytes += Bytes; }
+    void Write(std::string_view Bytes) override
+    {
+        m_Files.Count("Write", m_Target, OperationRole::Work);
+        m_Contents->Bytes += Bytes;
+    }
     void WriteAt(std::int64_t Offset, std::string_view Bytes) override
     {
+        m_Files.Count("WriteAt", m_Target, OperationRole::Work);
         std::string& Contents = m_Contents->Bytes;
         if (Contents.size() < std::size_t(Offset) + Bytes.size())
             Contents.resize(std::size_t(Offset) + Bytes.size());
@@ -67,21 +76,27 @@ public:
     }
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
+        m_Files.Count("CopyFrom", m_Target, OperationRole::Work);
         const std::string Bytes = Source.Read(std::size_t(Count));
         if (Watcher != nullptr) Watcher->See(Bytes);
         m_Contents->Bytes += Bytes;
         return std::int64_t(Bytes.size());
     }
-    void Flush() override { }
-    void Close() override { }
+    void Flush() override { m_Files.Count("Flush", m_Target, OperationRole::Work); }
+    void Close() override { m_Files.Count("Close", m_Target, OperationRole::Work); }
     void Commit() override
     {
+        m_Files.Count("Commit", m_Target, OperationRole::Work);
         if (m_Temporary != m_Target) m_Files.Rename(m_Temporary, m_Target);
         m_Committed = true;
     }
     void Discard() override
     {
-        m_Files.Remove(m_Committed ? m_Target : m_Temporary);
+        const std::string& Name = m_Committed ? m_Target : m_Temporary;
+        // Discarded already: nothing to remove, nothing that could fail.
+        if (Name.empty()) return;
+        m_Files.Count("Discard", Name, OperationRole::CleanUp);
+        m_Files.Erase(Name);
         m_Temporary.clear();
         m_Committed = false;
     }
@@ -105,8 +120,16 @@ public:
     }
     const std::string& Path() const override { return m_Path; }
     const std::string& Temporary() const override { return m_Temporary; }
-    void Restore() override { m_Files.Rename(m_Temporary, m_Path); }
-    void Drop() override { m_Files.Remove(m_Temporary); }
+    void Restore() override
+    {
+        m_Files.Count("Restore", m_Path, OperationRole::CleanUp);
+        m_Files.Rename(m_Temporary, m_Path);
+    }
+    void Drop() override
+    {
+        m_Files.Count("Drop", m_Temporary, OperationRole::CleanUp);
+        m_Files.Erase(m_Temporary);
+    }
 
 private:
     MemoryFiles& m_Files;
@@ -118,6 +141,7 @@ private:
 
 std::unique_ptr<SetAsideFile> MemoryFiles::SetAside(const std::string& Path)
 {
+    Count("SetAside", Path, OperationRole::Work);
     if (m_Files.count(Path) == 0) return nullptr;
     const std::string Temporary
         = FolderOf(Path) + ".fettarola-" + std::to_string(m_NextInode++) + ".tmp";
@@ -125,12 +149,21 @@ std::unique_ptr<SetAsideFile> MemoryFiles::SetAside(const std::string& Path)
     return std::make_unique<MemorySetAside>(*this, Path, Temporary);
 }
 
-void MemoryFiles::FlushAll(
-    const std::vector<WrittenFile*>& /*Written*/, const std::string& /*Folder*/)
+void MemoryFiles::Remove(const std::string& Path)
 {
+    Count("Remove", Path, OperationRole::CleanUp);
+    m_Files.erase(Path);
 }
 
-void MemoryFiles::FlushFolder(const std::string& /*Folder*/) { }
+void MemoryFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const std::string& Folder)
+{
+    Count("FlushAll", Folder, OperationRole::Work);
+}
+
+void MemoryFiles::FlushFolder(const std::string& Folder)
+{
+    Count("FlushFolder", Folder, OperationRole::Work);
+}
 
 std::vector<std::string> MemoryFiles::TemporariesIn(const std::string& Folder)
 {
@@ -150,14 +183,16 @@ void MemoryFiles::Put(const std::string& Name, std::string Bytes)
 
 std::unique_ptr<ReadFile> MemoryFiles::OpenRead(const std::string& Path)
 {
+    Count("OpenRead", Path, OperationRole::Work);
     const auto Found = m_Files.find(Path);
     if (Found == m_Files.end()) throw MakeFailure(FailureKind::FileNotFound, Path);
-    return std::make_unique<MemoryReadFile>(Found->second, Path);
+    return std::make_unique<MemoryReadFile>(*this, Found->second, Path);
 }
 
 std::unique_ptr<WrittenFile> MemoryFiles::CreateBeside(
     const std::string& Target, std::uint32_t /*Permissions*/, Placement Where)
 {
+    Count("CreateBeside", Target, OperationRole::Work);
     if (Where == Placement::TargetWhenFree && m_Files.count(Target) == 0) {
         Put(Target, {});
         return std::make_unique<MemoryWrittenFile>(*this, m_Files[Target], Target, Target);
@@ -173,6 +208,31 @@ std::optional<FileIdentity> MemoryFiles::Identify(const std::string& Path)
     const auto Found = m_Files.find(Path);
     if (Found == m_Files.end()) return std::nullopt;
     return FileIdentity { 1, Found->second->Inode };
+}
+
+void MemoryFiles::PlanFault(std::int64_t At, FaultKind Kind) { m_Planned[At] = Kind; }
+
+void MemoryFiles::ResetFaults()
+{
+    m_Planned.clear();
+    m_Met.clear();
+    m_Interrupted = false;
+    m_Operations = 0;
+}
+
+void MemoryFiles::Count(std::string_view Operation, const std::string& Path, OperationRole Role)
+{
+    const std::int64_t Number = m_Operations++;
+    if (BeforeOperation) BeforeOperation(Number, Operation, Path);
+    const auto Planned = m_Planned.find(Number);
+    if (Planned != m_Planned.end()) {
+        m_Met.push_back({ Number, Planned->second, Role, std::string(Operation), Path });
+        if (Planned->second == FaultKind::Failure)
+            throw MakeFailure(FailureKind::InputOutput, Path);
+        m_Interrupted = true;
+    }
+    // SIGINT's number: what a Ctrl-C would have brought.
+    if (m_Interrupted && Role == OperationRole::Work) throw Interrupted(2);
 }
 
 void MemoryFiles::Rename(const std::string& From, const std::string& To)
