@@ -46,6 +46,15 @@ std::vector<HostFailure> SetReplacement::Undo() noexcept
     return Failures;
 }
 
+std::vector<const WrittenFile*> SetReplacement::Committed() const
+{
+    std::vector<const WrittenFile*> Files;
+    for (const Step& Done : m_Steps) {
+        if (Done.Committed != nullptr) Files.push_back(Done.Committed);
+    }
+    return Files;
+}
+
 std::vector<HostFailure> SetReplacement::Finish() noexcept
 {
     std::vector<HostFailure> Failures;

@@ -28,6 +28,8 @@ public:
     // Takes every committed file off its name and puts what was set aside
     // back, the last step first. Returns the failures; never throws.
     std::vector<HostFailure> Undo() noexcept;
+    // The files that took a name so far: after Undo none of them bears it.
+    std::vector<const WrittenFile*> Committed() const;
     // The replacement stands: removes what was set aside. Returns the
     // failures; never throws.
     std::vector<HostFailure> Finish() noexcept;

@@ -149,26 +149,30 @@ public:
 
     // Removes every piece this split wrote, under whichever name it bears,
     // and returns the failures of that clean-up.
+    // Once the new set stands (its names taken and on the device), nothing
+    // is removed: a stop that comes while the earlier set's leftovers are
+    // cleared leaves the new set, whole.
     std::vector<HostFailure> Abandon() noexcept
     {
+        if (m_Standing) return {};
+        // What took an earlier file's name was taken off it by the undo, or
+        // the earlier file was put back over it: removing it again by its
+        // name would remove the earlier file.
+        const std::vector<const WrittenFile*> Undone = m_Replacement.Committed();
         std::vector<HostFailure> Failures = m_Replacement.Undo();
-        if (m_SumsFile) {
+        const auto Discard = [&](WrittenFile& File) {
+            if (std::find(Undone.begin(), Undone.end(), &File) != Undone.end()) return;
             try {
-                m_SumsFile->Discard();
+                File.Discard();
             } catch (const HostFailure& Failure) {
                 Failures.push_back(Failure);
             } catch (...) {
             }
-            m_SumsFile.reset();
-        }
-        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece) {
-            try {
-                (*Piece)->Discard();
-            } catch (const HostFailure& Failure) {
-                Failures.push_back(Failure);
-            } catch (...) {
-            }
-        }
+        };
+        if (m_SumsFile) Discard(*m_SumsFile);
+        m_SumsFile.reset();
+        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece)
+            Discard(**Piece);
         m_Pieces.clear();
         return Failures;
     }
@@ -381,6 +385,7 @@ private:
         if (m_SumsFile) m_Replacement.Commit(*m_SumsFile);
         m_Replacement.Commit(*m_Pieces.front());
         m_Files.FlushFolder(Folder);
+        m_Standing = true;
         for (const HostFailure& Failure : m_Replacement.Finish())
             m_LateFailures.push_back(Failure);
     }
@@ -420,6 +425,7 @@ private:
     std::unique_ptr<WrittenFile> m_SumsFile; // none when no sums are written
     std::string m_SumsPath;
     SetReplacement m_Replacement { m_Files };
+    bool m_Standing = false; // the new set has its names, on the device
     std::vector<std::string> m_StaleTails; // the sets whose leftover pieces go
     std::vector<HostFailure> m_LateFailures; // told once the set stands
     Hasher m_SourceHash;
