@@ -3,8 +3,10 @@
 // to stop) and maybe a second one during its clean-up. Whatever happens, the
 // check and the join agree on what the names hold, and what they hold is the
 // earlier set whole, the new one whole, or something both refuse. Without a
-// failed clean-up it is what the split said: the new set when it returned
-// true, the earlier one when it returned false; and no temporary is left.
+// failed clean-up (or with one new file that could not be removed) it is
+// what the split said: the new set when it returned true, the earlier one
+// when it returned false, one of the two when it was interrupted; and no
+// temporary is left.
 
 #include "engine/assemble_file.h"
 #include "engine/set_check.h"
@@ -224,13 +226,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Result = Outcome::Interrupted;
     }
     Files.BeforeOperation = nullptr;
-    bool CleanUpFailed = false;
+    int FailedCleanUps = 0;
+    bool OnlyDiscardsFailed = true;
     for (const MetFault& Met : Files.FaultsMet()) {
         Notes.Note(std::string(Met.Kind == FaultKind::Failure ? "failure" : "interruption")
             + " at op " + std::to_string(Met.Number) + " " + Met.Operation + " " + Met.Path);
-        CleanUpFailed = CleanUpFailed
-            || (Met.Kind == FaultKind::Failure && Met.Role == OperationRole::CleanUp);
+        if (Met.Kind == FaultKind::Failure && Met.Role == OperationRole::CleanUp) {
+            ++FailedCleanUps;
+            OnlyDiscardsFailed = OnlyDiscardsFailed && Met.Operation == "Discard";
+        }
     }
+    // A new file that could not be removed once changes nothing that
+    // matters: the earlier file is put back over it, or it lies at a name
+    // that no piece of the earlier set bore, or a destructor removes it.
+    const bool CleanUpFinished = FailedCleanUps == 0 || (FailedCleanUps == 1 && OnlyDiscardsFailed);
     const bool FaultMet = !Files.FaultsMet().empty();
     Files.ResetFaults();
     Notes.Note(std::string("split returned ") + OutcomeName(Result));
@@ -243,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 || Files.Files().at(Run.EarlierSource)->Bytes == Run.Earlier),
         "a split changed a source", Notes);
     Require(FaultMet || Result == Outcome::Done, "a split without a fault did not finish", Notes);
-    if (!CleanUpFailed) {
+    if (CleanUpFinished) {
         for (const auto& [Name, File] : Files.Files())
             Require(Name.find("/.fettarola-") == std::string::npos, "a temporary was left", Notes);
     }
@@ -272,12 +281,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Require(Output.empty(), "a join that failed left a file", Notes);
     }
 
-    // Without a failed clean-up the split's answer tells what the names
-    // hold; an interruption may have come before the new set stood or after.
-    if (!CleanUpFailed && Result == Outcome::Done)
-        Require(Set == Holds::Newer, "a split that returned true left no new set", Notes);
-    if (!CleanUpFailed && Result == Outcome::Refused)
-        Require(Set == Holds::Earlier, "a split that returned false did not leave the earlier set",
-            Notes);
+    // Once its clean-up is done, the split's answer tells what the names hold.
+    // An interruption may have come before the new set stood or after it:
+    // either set may be there, but one of them is.
+    if (CleanUpFinished) {
+        switch (Result) {
+        case Outcome::Done:
+            Require(Set == Holds::Newer, "a split that returned true left no new set", Notes);
+            break;
+        case Outcome::Refused:
+            Require(Set == Holds::Earlier,
+                "a split that returned false did not leave the earlier set", Notes);
+            break;
+        case Outcome::Interrupted:
+            Require(Set != Holds::Nothing, "an interrupted split left neither set", Notes);
+            break;
+        }
+    }
     return 0;
 }
