@@ -233,12 +233,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             + " at op " + std::to_string(Met.Number) + " " + Met.Operation + " " + Met.Path);
         if (Met.Kind == FaultKind::Failure && Met.Role == OperationRole::CleanUp) {
             ++FailedCleanUps;
-            OnlyDiscardsFailed = OnlyDiscardsFailed && Met.Operation == "Discard";
+            OnlyDiscardsFailed = OnlyDiscardsFailed && Met.Operation == "Discard"
+                && !Met.Path.ends_with(".xxh128");
         }
     }
-    // A new file that could not be removed once changes nothing that
+    // A new piece that could not be removed once changes nothing that
     // matters: the earlier file is put back over it, or it lies at a name
-    // that no piece of the earlier set bore, or a destructor removes it.
+    // that no piece of the earlier set bore, or a destructor removes it. Not
+    // so a new sums file beside an earlier set that had none: it stays, and
+    // the check and the join refuse the set it does not describe, and that
+    // is all that can be asked once a removal fails.
     const bool CleanUpFinished = FailedCleanUps == 0 || (FailedCleanUps == 1 && OnlyDiscardsFailed);
     const bool FaultMet = !Files.FaultsMet().empty();
     Files.ResetFaults();
