@@ -4,8 +4,8 @@
 # 7-Zip (7zz a -ttar -v, 7zz x; tar, so nothing is compressed). Prints the
 # median time of each and its fastest round, the ratios ours/coreutils and
 # ours/7-Zip, whether ours is no slower than the faster of the two, the same
-# on the disk with the flush timed, the window's split against
-# fettarola-cli, and the peak memory of a split.
+# on the disk with the flush timed, what the sums cost our split and join,
+# the window's split against fettarola-cli, and the peak memory of a split.
 #
 #   bench/bench.sh                 # 9 rounds, with the window's split and the disk
 #   ROUNDS=15 bench/bench.sh
@@ -50,6 +50,11 @@
 # device. Expect it to swing from run to run, as said above; it is the one
 # row where a flush costs what it costs a user.
 #
+# The sums: fettarola-cli's split and join of the 1.8 GB row against the same
+# without the sums file (bench/split_without_sums.cpp, the same engine told
+# to leave the sums out, and fettarola-cli's join of that set, which has
+# nothing to check against), taking turns in the same rounds.
+#
 # Needs about 13 GB of free memory (or disk, with the warning), and for the
 # disk row 6 GB free in DISK_DIR.
 set -euo pipefail
@@ -61,6 +66,7 @@ build=${FETTAROLA_BUILD_DIR:-$top/build}
 
 FETTAROLA_CMAKE_OPTIONS="-DFETTAROLA_BENCH=ON" "$top/scripts/build.sh" >/dev/null
 cli="$build/fettarola-cli"
+without_sums="$build/fettarola-bench-split-without-sums"
 
 need() { # file_or_command debian_package
   command -v "$1" >/dev/null && return
@@ -216,6 +222,9 @@ split_core() { split -a 3 -d -b "$3" "$base/$1.bin" "$base/core/$1.part."; }
 join_core() { cat "$base/core/$1".part.* >"$base/core/$1.bin"; }
 split_7zip() { 7zz a -ttar "-v$3b" -bd -bso0 -bsp0 "$base/7zip/$1.tar" "$base/$1.bin"; }
 join_7zip() { 7zz x "$base/7zip/$1.tar.001" "-o$base/7zip" -bd -bso0 -bsp0 -y; }
+# Ours without the sums file: fettarola-cli joins that set as any other.
+split_bare() { "$without_sums" "$base/$1.bin" "$2" "$base/bare"; }
+join_bare() { "$cli" join "$base/bare/$1.000" --yes; }
 
 # Microseconds of each round, by "operation stem tool".
 declare -A times
@@ -243,6 +252,9 @@ bench_tool() { # tool stem size bytes [key [synced]]
   local tool=$1 stem=$2 key=${5:-$2}
   mkdir "$base/$tool"
   run "split $key $tool" ${6:+"$6"} "split_$tool" "$stem" "$3" "$4"
+  # The set without sums must be joined without them.
+  [ "$tool" != bare ] || [ ! -e "$base/bare/$stem.bin.xxh128" ] ||
+    { echo "bare: the split wrote the sums file" >&2; exit 1; }
   run "join $key $tool" ${6:+"$6"} "join_$tool" "$stem" "$3" "$4"
   cmp -s "$base/$stem.bin" "$base/$tool/$stem.bin" ||
     { echo "$tool: the joined file is not the source, byte for byte" >&2; exit 1; }
@@ -265,6 +277,17 @@ bench_disk() { # round
     bench_tool "${tools[($1 + k) % ${#tools[@]}]}" big 1900 1945600 disk synced
   done
   base=$work
+}
+
+# Ours with and without the sums on the 1.8 GB row, by turns.
+bench_sums() { # round
+  if (($1 % 2 == 0)); then
+    bench_tool ours big 1900 1945600 sums
+    bench_tool bare big 1900 1945600 sums
+  else
+    bench_tool bare big 1900 1945600 sums
+    bench_tool ours big 1900 1945600 sums
+  fi
 }
 
 # The same split started from the window's "Suddividi" button, in a real
@@ -312,7 +335,7 @@ fi
 
 # One untimed pass of each tool over the small source first, so that no
 # tool's first timed round pays for loading its program and libraries.
-for tool in "${tools[@]}"; do
+for tool in "${tools[@]}" bare; do
   mkdir "$work/$tool"
   "split_$tool" small 1900 1945600 >/dev/null
   "join_$tool" small 1900 1945600 >/dev/null
@@ -325,6 +348,7 @@ for ((round = 0; round < rounds; ++round)); do
     bench_row "$row" "$round"
   done
   [ -z "$xvfb_pid" ] || bench_window big 1900 "$round"
+  bench_sums "$round"
   [ "$disk" = 0 ] || bench_disk "$round"
 done
 
@@ -386,6 +410,18 @@ fi
 echo
 echo "Ours against the faster of coreutils and 7-Zip, by the medians:"
 printf '%s\n' "${verdicts[@]}"
+
+echo
+echo "What the sums cost ours, 1.8 GB / 1900 KB, by turns in the same rounds:"
+printf '%-26s %17s %17s %10s %9s\n' operation "with sums" "without" with/wout "cost (s)"
+for op in split join; do
+  with=$(median "${times[$op sums ours]}")
+  bare=$(median "${times[$op sums bare]}")
+  printf '%-26s %s %s %10s %9s\n' "$op 1.8 GB / 1900 KB" \
+    "$(seconds "$with" "$(fastest "${times[$op sums ours]}")")" \
+    "$(seconds "$bare" "$(fastest "${times[$op sums bare]}")")" \
+    "$(ratio "$with" "$bare")" "$(awk -v a="$with" -v b="$bare" 'BEGIN {printf "%.3f", (a - b) / 1e6}')"
+done
 
 if [ -n "$xvfb_pid" ]; then
   window=$(median "${times[window big window]}")
