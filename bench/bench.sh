@@ -3,13 +3,16 @@
 # in the same run, the tools taking turns: coreutils (split -b, cat) and
 # 7-Zip (7zz a -ttar -v, 7zz x; tar, so nothing is compressed). Prints the
 # median time of each and its fastest round, the ratios ours/coreutils and
-# ours/7-Zip, whether ours is no slower than the faster of the two, the
-# window's split against fettarola-cli, and the peak memory of a split.
+# ours/7-Zip, whether ours is no slower than the faster of the two, the same
+# on the disk with the flush timed, what the sums cost our split and join,
+# the window's split against fettarola-cli, and the peak memory of a split.
 #
-#   bench/bench.sh                 # 9 rounds, with the window's split
+#   bench/bench.sh                 # 9 rounds, with the window's split and the disk
 #   ROUNDS=15 bench/bench.sh
-#   QUICK=1 bench/bench.sh         # 3 rounds, no window: to check a change
+#   QUICK=1 bench/bench.sh         # 3 rounds, no window, no disk: to check a change
 #   BENCH_DIR=/some/dir bench/bench.sh    # default /var/tmp/fettarola-bench
+#   DISK_DIR=/some/dir bench/bench.sh     # default /var/tmp/fettarola-bench-disk
+#   DISK=0 bench/bench.sh          # without the disk (DISK=1: with it, QUICK or not)
 #
 # Rows: 1.8 GB cut at 1900 KB (926 pieces; 999 x 1900 KB is the ceiling of
 # the format), 100 MB cut at 100 KB (977 pieces: a 1.8 GB source would need
@@ -39,7 +42,21 @@
 # holes read fast, from a tmpfs as from ext4, for every tool alike. What each
 # tool writes is all data.
 #
-# Needs about 13 GB of free memory (or disk, with the warning).
+# On the disk: our split and join return only once their files are on the
+# device, the yardsticks long before, so in a tmpfs (where a flush costs
+# nothing) that work is not compared. The disk row repeats the 1.8 GB row in
+# DISK_DIR, which must be no tmpfs, with a sync inside each tool's timing,
+# after ours too: every tool's time then includes putting its files on the
+# device. Expect it to swing from run to run, as said above; it is the one
+# row where a flush costs what it costs a user.
+#
+# The sums: fettarola-cli's split and join of the 1.8 GB row against the same
+# without the sums file (bench/split_without_sums.cpp, the same engine told
+# to leave the sums out, and fettarola-cli's join of that set, which has
+# nothing to check against), taking turns in the same rounds.
+#
+# Needs about 13 GB of free memory (or disk, with the warning), and for the
+# disk row 6 GB free in DISK_DIR.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +66,7 @@ build=${FETTAROLA_BUILD_DIR:-$top/build}
 
 FETTAROLA_CMAKE_OPTIONS="-DFETTAROLA_BENCH=ON" "$top/scripts/build.sh" >/dev/null
 cli="$build/fettarola-cli"
+without_sums="$build/fettarola-bench-split-without-sums"
 
 need() { # file_or_command debian_package
   command -v "$1" >/dev/null && return
@@ -70,10 +88,14 @@ margin_kb=$((2 * 1024 * 1024))
 avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
 
 work=${BENCH_DIR:-/var/tmp/fettarola-bench}
+disk=${DISK:-$((1 - quick))}
+disk_dir=${DISK_DIR:-/var/tmp/fettarola-bench-disk}
+disk_made=""
 mounted=""
 xvfb_pid=""
 cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  [ -z "$disk_made" ] || rm -rf "$disk_dir"
   if [ -n "$mounted" ]; then
     # Lazily when a tool stopped by a signal still holds a file open: the
     # memory comes back once it exits.
@@ -127,6 +149,30 @@ checked and cleaned up in turn, the order rotating each round; medians of
 $rounds rounds."
 echo "$method"
 
+# The disk row's folder: on a disk, and with room for the source, one tool's
+# pieces and the file it joins from them, with a margin.
+disk_need_kb=$((6 * 1024 * 1024))
+if [ "$disk" = 1 ]; then
+  # Emptying it must not empty the other folder, nor what is mounted there.
+  if [ "$disk_dir" -ef "$work" ] || mountpoint -q "$disk_dir"; then
+    echo "DISK_DIR=$disk_dir is BENCH_DIR or a mount point: choose another" >&2
+    exit 1
+  fi
+  rm -rf "$disk_dir"
+  mkdir -p "$disk_dir"
+  disk_made=1
+  disk_type=$(stat -f -c %T "$disk_dir")
+  disk_avail_kb=$(df -k --output=avail "$disk_dir" | tail -1)
+  if [ "$disk_type" = tmpfs ] || [ "$disk_type" = ramfs ]; then
+    echo "No disk row: $disk_dir is in memory ($disk_type); set DISK_DIR to a folder on a disk." >&2
+    disk=0
+  elif ((disk_avail_kb < disk_need_kb)); then
+    echo "No disk row: $disk_dir has $((disk_avail_kb / 1024)) MB free, it needs $((disk_need_kb / 1024))." >&2
+    disk=0
+  fi
+  [ "$disk" = 1 ] || { rm -rf "$disk_dir"; disk_made=""; }
+fi
+
 make_source() { # stem bytes
   head -c "$2" /dev/urandom >"$work/$1.bin"
 }
@@ -150,6 +196,10 @@ make_source big 1800000000
 make_source mid 100000000
 make_source small 20000000
 make_sparse_source huge 5000000000
+if [ "$disk" = 1 ]; then
+  cp "$work/big.bin" "$disk_dir/big.bin"
+  sync
+fi
 
 # stem, what the row is called, size as fettarola-cli takes it, in bytes.
 row_stems=(big mid huge)
@@ -163,13 +213,18 @@ declare -A tool_short=([core]=core [7zip]=7zz)
 
 # Each tool writes into a folder of its own, made empty, and each join
 # writes a file that does not exist yet (replacing one costs more on ext4,
-# which starts writing the new file out at the rename).
-split_ours() { "$cli" split "$work/$1.bin" --size "$2" --into "$work/ours"; }
-join_ours() { "$cli" join "$work/ours/$1.000" --yes; }
-split_core() { split -a 3 -d -b "$3" "$work/$1.bin" "$work/core/$1.part."; }
-join_core() { cat "$work/core/$1".part.* >"$work/core/$1.bin"; }
-split_7zip() { 7zz a -ttar "-v$3b" -bd -bso0 -bsp0 "$work/7zip/$1.tar" "$work/$1.bin"; }
-join_7zip() { 7zz x "$work/7zip/$1.tar.001" "-o$work/7zip" -bd -bso0 -bsp0 -y; }
+# which starts writing the new file out at the rename). The files are in
+# $base: $work, or $disk_dir for the disk row.
+base=$work
+split_ours() { "$cli" split "$base/$1.bin" --size "$2" --into "$base/ours"; }
+join_ours() { "$cli" join "$base/ours/$1.000" --yes; }
+split_core() { split -a 3 -d -b "$3" "$base/$1.bin" "$base/core/$1.part."; }
+join_core() { cat "$base/core/$1".part.* >"$base/core/$1.bin"; }
+split_7zip() { 7zz a -ttar "-v$3b" -bd -bso0 -bsp0 "$base/7zip/$1.tar" "$base/$1.bin"; }
+join_7zip() { 7zz x "$base/7zip/$1.tar.001" "-o$base/7zip" -bd -bso0 -bsp0 -y; }
+# Ours without the sums file: fettarola-cli joins that set as any other.
+split_bare() { "$without_sums" "$base/$1.bin" "$2" "$base/bare"; }
+join_bare() { "$cli" join "$base/bare/$1.000" --yes; }
 
 # Microseconds of each round, by "operation stem tool".
 declare -A times
@@ -186,14 +241,24 @@ run() {
   times[$key]+="$((end - start)) "
 }
 
-bench_tool() { # tool stem size bytes
-  local tool=$1 stem=$2
-  mkdir "$work/$tool"
-  run "split $stem $tool" "split_$tool" "$stem" "$3" "$4"
-  run "join $stem $tool" "join_$tool" "$stem" "$3" "$4"
-  cmp -s "$work/$stem.bin" "$work/$tool/$stem.bin" ||
+# synced COMMAND...: the command, then sync, so that a timing includes
+# putting the files on the device.
+synced() {
+  "$@"
+  sync
+}
+
+bench_tool() { # tool stem size bytes [key [synced]]
+  local tool=$1 stem=$2 key=${5:-$2}
+  mkdir "$base/$tool"
+  run "split $key $tool" ${6:+"$6"} "split_$tool" "$stem" "$3" "$4"
+  # The set without sums must be joined without them.
+  [ "$tool" != bare ] || [ ! -e "$base/bare/$stem.bin.xxh128" ] ||
+    { echo "bare: the split wrote the sums file" >&2; exit 1; }
+  run "join $key $tool" ${6:+"$6"} "join_$tool" "$stem" "$3" "$4"
+  cmp -s "$base/$stem.bin" "$base/$tool/$stem.bin" ||
     { echo "$tool: the joined file is not the source, byte for byte" >&2; exit 1; }
-  rm -rf "${work:?}/$tool"
+  rm -rf "${base:?}/$tool"
 }
 
 bench_row() { # row round
@@ -202,6 +267,27 @@ bench_row() { # row round
     bench_tool "${tools[(round + k) % ${#tools[@]}]}" "${row_stems[row]}" \
       "${row_sizes[row]}" "${row_bytes[row]}"
   done
+}
+
+# The 1.8 GB row in $disk_dir, each split and join timed with its sync.
+bench_disk() { # round
+  local k
+  base=$disk_dir
+  for ((k = 0; k < ${#tools[@]}; ++k)); do
+    bench_tool "${tools[($1 + k) % ${#tools[@]}]}" big 1900 1945600 disk synced
+  done
+  base=$work
+}
+
+# Ours with and without the sums on the 1.8 GB row, by turns.
+bench_sums() { # round
+  if (($1 % 2 == 0)); then
+    bench_tool ours big 1900 1945600 sums
+    bench_tool bare big 1900 1945600 sums
+  else
+    bench_tool bare big 1900 1945600 sums
+    bench_tool ours big 1900 1945600 sums
+  fi
 }
 
 # The same split started from the window's "Suddividi" button, in a real
@@ -249,7 +335,7 @@ fi
 
 # One untimed pass of each tool over the small source first, so that no
 # tool's first timed round pays for loading its program and libraries.
-for tool in "${tools[@]}"; do
+for tool in "${tools[@]}" bare; do
   mkdir "$work/$tool"
   "split_$tool" small 1900 1945600 >/dev/null
   "join_$tool" small 1900 1945600 >/dev/null
@@ -262,6 +348,8 @@ for ((round = 0; round < rounds; ++round)); do
     bench_row "$row" "$round"
   done
   [ -z "$xvfb_pid" ] || bench_window big 1900 "$round"
+  bench_sums "$round"
+  [ "$disk" = 0 ] || bench_disk "$round"
 done
 
 # median TIMES, fastest TIMES: of a list of microseconds, in microseconds.
@@ -280,37 +368,60 @@ echo "The 5 GB source is sparse: its holes read fast for every tool alike."
 echo
 echo "Seconds: medians of $rounds rounds (fastest round in brackets); ratios of the medians."
 yardsticks=("${tools[@]:1}")
-line=$(printf '%-24s' operation)
-for tool in "${tools[@]}"; do line+=$(printf ' %17s' "${tool_name[$tool]}"); done
-for tool in "${yardsticks[@]}"; do line+=$(printf ' %10s' "ours/${tool_short[$tool]}"); done
-echo "$line"
+table_head() {
+  local line tool
+  line=$(printf '%-26s' operation)
+  for tool in "${tools[@]}"; do line+=$(printf ' %17s' "${tool_name[$tool]}"); done
+  for tool in "${yardsticks[@]}"; do line+=$(printf ' %10s' "ours/${tool_short[$tool]}"); done
+  echo "$line"
+}
 verdicts=()
-for ((row = 0; row < ${#row_stems[@]}; ++row)); do
-  for op in split join; do
-    stem=${row_stems[row]}
-    declare -A med=()
-    line=$(printf '%-24s' "$op ${row_names[row]}")
-    for tool in "${tools[@]}"; do
-      med[$tool]=$(median "${times[$op $stem $tool]}")
-      line+=" $(seconds "${med[$tool]}" "$(fastest "${times[$op $stem $tool]}")")"
-    done
-    best=""
-    for tool in "${yardsticks[@]}"; do
-      line+=$(printf ' %10s' "$(ratio "${med[ours]}" "${med[$tool]}")")
-      if [ -z "$best" ] || ((med[$tool] < med[$best])); then best=$tool; fi
-    done
-    echo "$line"
-    # Judged on the ratio as printed: a difference below 0.5 % is far inside
-    # what separates two rounds.
-    against=$(ratio "${med[ours]}" "${med[$best]}")
-    verdict=$(awk -v r="$against" 'BEGIN {print (r <= 1 ? "no slower" : "slower")}')
-    verdicts+=("$(printf '  %-24s %-10s (%s of %s, the faster)' "$op ${row_names[row]}" \
-      "$verdict" "$against" "${tool_name[$best]}")")
+table_row() { # op key name
+  local line tool best against verdict
+  local -A med=()
+  line=$(printf '%-26s' "$1 $3")
+  for tool in "${tools[@]}"; do
+    med[$tool]=$(median "${times[$1 $2 $tool]}")
+    line+=" $(seconds "${med[$tool]}" "$(fastest "${times[$1 $2 $tool]}")")"
   done
+  best=""
+  for tool in "${yardsticks[@]}"; do
+    line+=$(printf ' %10s' "$(ratio "${med[ours]}" "${med[$tool]}")")
+    if [ -z "$best" ] || ((med[$tool] < med[$best])); then best=$tool; fi
+  done
+  echo "$line"
+  # Judged on the ratio as printed: a difference below 0.5 % is far inside
+  # what separates two rounds.
+  against=$(ratio "${med[ours]}" "${med[$best]}")
+  verdict=$(awk -v r="$against" 'BEGIN {print (r <= 1 ? "no slower" : "slower")}')
+  verdicts+=("$(printf '  %-26s %-10s (%s of %s, the faster)' "$1 $3" \
+    "$verdict" "$against" "${tool_name[$best]}")")
+}
+table_head
+for ((row = 0; row < ${#row_stems[@]}; ++row)); do
+  for op in split join; do table_row "$op" "${row_stems[row]}" "${row_names[row]}"; done
 done
+if [ "$disk" = 1 ]; then
+  echo
+  echo "On the disk ($disk_dir, $(stat -f -c %T "$disk_dir")), sync inside each timing:"
+  table_head
+  for op in split join; do table_row "$op" disk "1.8 GB disk+sync"; done
+fi
 echo
 echo "Ours against the faster of coreutils and 7-Zip, by the medians:"
 printf '%s\n' "${verdicts[@]}"
+
+echo
+echo "What the sums cost ours, 1.8 GB / 1900 KB, by turns in the same rounds:"
+printf '%-26s %17s %17s %10s %9s\n' operation "with sums" "without" with/wout "cost (s)"
+for op in split join; do
+  with=$(median "${times[$op sums ours]}")
+  bare=$(median "${times[$op sums bare]}")
+  printf '%-26s %s %s %10s %9s\n' "$op 1.8 GB / 1900 KB" \
+    "$(seconds "$with" "$(fastest "${times[$op sums ours]}")")" \
+    "$(seconds "$bare" "$(fastest "${times[$op sums bare]}")")" \
+    "$(ratio "$with" "$bare")" "$(awk -v a="$with" -v b="$bare" 'BEGIN {printf "%.3f", (a - b) / 1e6}')"
+done
 
 if [ -n "$xvfb_pid" ]; then
   window=$(median "${times[window big window]}")
