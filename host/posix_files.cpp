@@ -24,8 +24,11 @@ constexpr std::size_t FallbackBufferSize = 128 * 1024;
 constexpr std::int64_t KernelChunk = std::int64_t(1) << 30;
 
 // The kernel is asked to start writing a file's bytes to the device each
-// time this many have gathered.
-constexpr std::int64_t WritebackPart = 1 << 20;
+// time this many have gathered, and the rest when the file is closed. Large
+// parts, so that a piece reaches the disk in few large requests: parts of
+// 1 MiB cut each 1.9 MB piece in two, and the split took 0.25 s more on
+// the disk than one request per piece.
+constexpr std::int64_t WritebackPart = 8 << 20;
 
 // Failures that can only be the written file's.
 bool TargetSideFailure(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG; }
@@ -244,6 +247,10 @@ public:
     void Close() override
     {
         if (m_Descriptor < 0) return;
+        if (m_Position > m_WrittenBack) {
+            StartWriteback(m_Descriptor, m_WrittenBack, m_Position - m_WrittenBack);
+            m_WrittenBack = m_Position;
+        }
         const int Descriptor = m_Descriptor;
         m_Descriptor = -1;
         // After EINTR the descriptor is gone on Linux: closing again could
