@@ -42,18 +42,6 @@ std::string PieceMessage(PieceProblem Problem, const std::string& Piece)
     }
 }
 
-// Feeds the piece's hash and the joined file's with the bytes a copy moves.
-class JoinWatcher final : public ByteWatcher {
-public:
-    Hasher* Piece = nullptr;
-    Hasher* Whole = nullptr;
-    void See(std::string_view Bytes) override
-    {
-        Piece->Add(Bytes);
-        Whole->Add(Bytes);
-    }
-};
-
 // What stops a join at a sums file that cannot be trusted.
 std::string SumsProblemMessage(const SetSums& Sums)
 {
@@ -260,7 +248,7 @@ private:
     std::unique_ptr<WrittenFile> m_Output;
     SetSums m_Sums;
     Hasher m_WholeHash;
-    JoinWatcher m_Watcher;
+    PieceAndWholeHashes m_Watcher; // the piece's hash and the joined file's
     std::int64_t m_Done = 0;
     std::int64_t m_Total = 0;
 };

@@ -4,25 +4,6 @@ namespace fettarola {
 
 namespace {
 
-// Feeds both the piece's hash and the joined file's.
-class PieceAndWhole final : public ByteWatcher {
-public:
-    PieceAndWhole(Hasher& Piece, Hasher* Whole)
-        : m_Piece(Piece)
-        , m_Whole(Whole)
-    {
-    }
-    void See(std::string_view Bytes) override
-    {
-        m_Piece.Add(Bytes);
-        if (m_Whole != nullptr) m_Whole->Add(Bytes);
-    }
-
-private:
-    Hasher& m_Piece;
-    Hasher* m_Whole;
-};
-
 // Reads the piece at Path: its header and length and, when Sum is given, the
 // hash of all its bytes, its data also going into Whole when given.
 PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path,
@@ -39,15 +20,12 @@ PieceReport ReadPiece(FileServices& Files, int Number, const std::string& Path,
         if (Sum != nullptr) {
             Hasher PieceHash;
             PieceHash.Add(HeaderBytes);
-            if (Whole != nullptr) {
-                // Only the data counts into the joined file: the part of a
-                // header that a short piece holds counts as data of none.
-                PieceAndWhole Both(
-                    PieceHash, HeaderBytes.size() == PieceHeaderSize ? Whole : nullptr);
-                ReadRest(*Piece, Both);
-            } else {
-                HashRest(*Piece, PieceHash);
-            }
+            // Only the data counts into the joined file: the part of a header
+            // that a short piece holds counts as data of none.
+            PieceAndWholeHashes Both;
+            Both.Piece = &PieceHash;
+            if (HeaderBytes.size() == PieceHeaderSize) Both.Whole = Whole;
+            ReadRest(*Piece, Both);
             *Sum = PieceHash.Result();
         }
     } catch (const HostFailure& Failure) {

@@ -113,18 +113,8 @@ void ReadRest(ReadFile& File, ByteWatcher& Watcher)
 
 void HashRest(ReadFile& File, Hasher& Hash)
 {
-    class Feed final : public ByteWatcher {
-    public:
-        explicit Feed(Hasher& Into)
-            : m_Into(Into)
-        {
-        }
-        void See(std::string_view Bytes) override { m_Into.Add(Bytes); }
-
-    private:
-        Hasher& m_Into;
-    };
-    Feed Into(Hash);
+    PieceAndWholeHashes Into;
+    Into.Piece = &Hash;
     ReadRest(File, Into);
 }
 

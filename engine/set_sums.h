@@ -47,6 +47,19 @@ std::string FolderPart(const std::string& Path);
 SetSums ReadSetSums(
     FileServices& Files, const std::string& FirstPiece, const std::string& Joined, int PieceCount);
 
+// Feeds a piece's hash and, when there is one, the whole file's with every
+// byte it sees: the splitter, the joiner and the check hash as bytes pass.
+class PieceAndWholeHashes final : public ByteWatcher {
+public:
+    Hasher* Piece = nullptr;
+    Hasher* Whole = nullptr; // none: the piece's alone
+    void See(std::string_view Bytes) override
+    {
+        Piece->Add(Bytes);
+        if (Whole != nullptr) Whole->Add(Bytes);
+    }
+};
+
 // Shows Watcher every byte of File from its current position to its end.
 void ReadRest(ReadFile& File, ByteWatcher& Watcher);
 

@@ -35,18 +35,6 @@ void StepCaption(const SplitStep& Step, std::string& Caption)
     Caption += " Kb)";
 }
 
-// Feeds the piece's hash and the whole source's with the bytes a copy moves.
-class SplitWatcher final : public ByteWatcher {
-public:
-    Hasher* Piece = nullptr;
-    Hasher* Source = nullptr;
-    void See(std::string_view Bytes) override
-    {
-        Piece->Add(Bytes);
-        Source->Add(Bytes);
-    }
-};
-
 // What bears the names the new set will take, before anything is written.
 struct NamesSurvey {
     // The first of the new set's names taken by anything but a piece of an
@@ -116,7 +104,7 @@ public:
             + std::string(SumsExtension);
         if (Sums == SumsChoice::Write)
             m_SumsFile = m_Files.CreateBeside(m_SumsPath, Permissions, Placement::Temporary);
-        m_Watcher.Source = &m_SourceHash;
+        m_Watcher.Whole = &m_SourceHash;
         m_Total = SourceLength;
         if (!StartPiece(0, PieceCount, HeaderTail, Permissions)) return RefusePieceAtSource();
         std::int64_t Pending = 0;
@@ -430,7 +418,7 @@ private:
     std::vector<HostFailure> m_LateFailures; // told once the set stands
     Hasher m_SourceHash;
     std::unique_ptr<Hasher> m_PieceHash;
-    SplitWatcher m_Watcher;
+    PieceAndWholeHashes m_Watcher; // the piece's hash and the source's
     std::vector<SumsLine> m_PieceSums;
     std::vector<std::string> m_Headers; // each piece's, written once all are complete
     std::vector<SplitStep> m_Waiting; // blocks read whose captions are not shown yet

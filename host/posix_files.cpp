@@ -495,38 +495,44 @@ void PosixFiles::Remove(const std::string& Path)
         throw FailureFromErrno(errno, Path);
 }
 
-void PosixFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const std::string& Folder)
+namespace {
+
+// Opens the folder Name and runs Sync on it; returns the error Sync met, 0
+// when none.
+int SyncFolder(const std::string& Name, int (*Sync)(int))
 {
     ThrowIfInterrupted();
-    const std::string Name = Folder.empty() ? std::string(".") : Folder;
     int Descriptor = -1;
     while ((Descriptor = ::open(Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
         RetryOrStop(errno, Name);
+    int Result = 0;
+    while ((Result = Sync(Descriptor)) != 0 && errno == EINTR) { }
+    const int Error = Result != 0 ? errno : 0;
+    ::close(Descriptor);
+    return Error;
+}
+
+} // namespace
+
+void PosixFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const std::string& Folder)
+{
     // One flush of the whole file system costs what one file's does, where
     // a flush per piece would pay the device's round trip a thousand times.
     // Other programs' bytes on the same file system go with ours, as they
     // would with sync.
-    int Result = 0;
-    while ((Result = ::syncfs(Descriptor)) != 0 && errno == EINTR) { }
-    const int Error = errno;
-    ::close(Descriptor);
-    if (Result != 0) throw FailureFromErrno(Error, Name);
+    const std::string Name = Folder.empty() ? std::string(".") : Folder;
+    if (const int Error = SyncFolder(Name, ::syncfs); Error != 0)
+        throw FailureFromErrno(Error, Name);
 }
 
 void PosixFiles::FlushFolder(const std::string& Folder)
 {
-    ThrowIfInterrupted();
     const std::string Name = Folder.empty() ? std::string(".") : Folder;
-    int Descriptor = -1;
-    while ((Descriptor = ::open(Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
-        RetryOrStop(errno, Name);
-    int Result = 0;
-    while ((Result = ::fsync(Descriptor)) != 0 && errno == EINTR) { }
-    const int Error = errno;
-    ::close(Descriptor);
     // Some file systems cannot flush a folder at all; their names are as
     // durable as they can make them.
-    if (Result != 0 && Error != EINVAL && Error != ENOTSUP) throw FailureFromErrno(Error, Name);
+    if (const int Error = SyncFolder(Name, ::fsync);
+        Error != 0 && Error != EINVAL && Error != ENOTSUP)
+        throw FailureFromErrno(Error, Name);
 }
 
 std::vector<std::string> PosixFiles::TemporariesIn(const std::string& Folder)
