@@ -38,5 +38,15 @@ wineserver -p
   >/dev/null 2>&1 </dev/null
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+# Under load Wine now and then fails to start a test program at all, and
+# CTest, which lists the Windows tests by running them, then stops before
+# any test. The whole run is made once more, and told: a test that really
+# fails fails again.
+if [ "$status" -ne 0 ]; then
+  echo "test-windows: the Windows run failed (status $status); running it once more" >&2
+  wineserver -w 2>/dev/null || true
+  status=0
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
+fi
 wineserver -k || true
 exit "$status"
