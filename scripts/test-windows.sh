@@ -44,7 +44,6 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
 # fails fails again.
 if [ "$status" -ne 0 ]; then
   echo "test-windows: the Windows run failed (status $status); running it once more" >&2
-  wineserver -w 2>/dev/null || true
   status=0
   ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
 fi
