@@ -3,6 +3,7 @@
 #include "host/posix_files.h"
 #include "host/temporary_name.h"
 #include "tests/support/fault_table.h"
+#include "tests/support/recording_watcher.h"
 #include "tests/support/temp_folder.h"
 
 #include <algorithm>
@@ -73,24 +74,6 @@ TEST_P(CopyTest, AWrittenFileBearsItsNameOnlyOnceCommitted)
     EXPECT_TRUE(ReadAll(Target) == "HEAD" + Bytes);
     EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "dati", "uscita" }));
 }
-
-// Keeps every byte a copy shows it, and fails once it has seen StopAt.
-class RecordingWatcher final : public ByteWatcher {
-public:
-    explicit RecordingWatcher(std::size_t StopAt = std::string::npos)
-        : m_StopAt(StopAt)
-    {
-    }
-    void See(std::string_view Bytes) override
-    {
-        Seen.append(Bytes);
-        if (Seen.size() >= m_StopAt) throw std::runtime_error("basta");
-    }
-    std::string Seen;
-
-private:
-    std::size_t m_StopAt;
-};
 
 TEST_P(CopyTest, AWatcherSeesEveryByteInOrderAndTheCopyIsExact)
 {

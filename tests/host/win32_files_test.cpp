@@ -13,6 +13,7 @@
 #include "host/temporary_name.h"
 #include "host/win32_files.h"
 #include "host/win32_paths.h"
+#include "tests/support/recording_watcher.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -297,24 +298,6 @@ TEST(Win32FilesTest, Win32ErrorsHaveTheirNumbers)
     }
     EXPECT_EQ(FailureFromWin32Error(ERROR_DISK_FULL, "C:\\x").Description, "Disco pieno: C:\\x");
 }
-
-// Keeps every byte a copy shows it, and fails once it has seen StopAt.
-class RecordingWatcher final : public ByteWatcher {
-public:
-    explicit RecordingWatcher(std::size_t StopAt = std::string::npos)
-        : m_StopAt(StopAt)
-    {
-    }
-    void See(std::string_view Bytes) override
-    {
-        Seen.append(Bytes);
-        if (Seen.size() >= m_StopAt) throw std::runtime_error("basta");
-    }
-    std::string Seen;
-
-private:
-    std::size_t m_StopAt;
-};
 
 // Windows has one way to copy, through the buffer (1 MiB): the source is a
 // few buffers' worth and not a multiple of one.
