@@ -23,6 +23,9 @@
 
 x_cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Xvfb removes its socket as it goes: one still going when the next test's
+  # server takes the same display number would remove that server's socket.
+  wait "${pids[0]:-}" 2>/dev/null || true
   rm -rf "$work"
 }
 
@@ -33,6 +36,11 @@ fail() {
     echo "  $id $(xdotool getwindowname "$id" 2>/dev/null)" >&2
   done
   echo "Focus: $(xdotool getwindowfocus 2>/dev/null)" >&2
+  kill -0 "${pids[0]:-}" 2>/dev/null || echo "Xvfb is no longer running" >&2
+  if [ -s "$work/xvfb.log" ]; then
+    echo "Xvfb said:" >&2
+    cat "$work/xvfb.log" >&2
+  fi
   if [ -n "${fail_log+set}" ]; then
     "${fail_log[@]}" >&2 2>/dev/null || true
   fi
@@ -43,7 +51,10 @@ x_session() {
   work=$(mktemp -d)
   pids=()
   trap x_cleanup EXIT
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: a server that resets when its last client leaves refuses
+  # whoever connects meanwhile, and a window may start just as one of
+  # xdotool's short visits ends.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -52,6 +63,11 @@ x_session() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
+  for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "Xvfb took display $DISPLAY, which takes no connection"
 }
 
 # The id of the shown window whose title matches $1, waiting up to
