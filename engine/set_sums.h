@@ -55,8 +55,18 @@ public:
     Hasher* Whole = nullptr; // none: the piece's alone
     void See(std::string_view Bytes) override
     {
-        Piece->Add(Bytes);
-        if (Whole != nullptr) Whole->Add(Bytes);
+        if (Whole == nullptr) {
+            Piece->Add(Bytes);
+            return;
+        }
+        // Both hashes take each part in turn while it is still in the
+        // processor's nearest cache: the bytes come from memory once.
+        constexpr std::size_t Part = 16 * 1024;
+        for (std::size_t At = 0; At < Bytes.size(); At += Part) {
+            const std::string_view Bit = Bytes.substr(At, Part);
+            Piece->Add(Bit);
+            Whole->Add(Bit);
+        }
     }
 };
 

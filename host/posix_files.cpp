@@ -16,9 +16,11 @@ namespace fettarola {
 
 namespace {
 
-// Large enough that the fallback costs few system calls, and fixed, so
-// memory stays the same whatever the size of the files.
-constexpr std::size_t FallbackBufferSize = 128 * 1024;
+// Fixed, so memory stays the same whatever the size of the files. A copy
+// that is hashed goes through it: at 512 KiB a split of 1.8 GB took 7 %
+// less time than at 128 KiB (fewer calls, and the bytes are hashed while
+// they are still in the processor's cache).
+constexpr std::size_t FallbackBufferSize = 512 * 1024;
 
 // copy_file_range hands back at most this much per call anyway.
 constexpr std::int64_t KernelChunk = std::int64_t(1) << 30;
@@ -216,7 +218,9 @@ private:
     {
         auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
         // Bytes that must be seen pass through the buffer: the kernel's copy
-        // would hide them.
+        // would hide them. Hashing them on a second thread, while the copy
+        // goes on, made a split slower here: the bytes cross between two
+        // processors' caches, and each hand-over wakes a sleeping thread.
         if (Posix == nullptr || Watcher != nullptr || m_Files.Method() == CopyMethod::BufferOnly)
             return CopyThroughBuffer(Source, Count, Watcher);
         const int Target = OpenDescriptor();
