@@ -98,7 +98,7 @@ std::optional<int> ParseCount(const std::string& Text)
     int Count = 0;
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
     if (Error != std::errc() || End != Text.data() + Text.size() || Count < 1
-        || Count > LargestPieceCount)
+        || Count > MaxPieceCount)
         return std::nullopt;
     return Count;
 }

@@ -16,7 +16,6 @@ inline constexpr std::int32_t ListSmallestKilobytes = 100;
 inline constexpr std::int32_t ListLargestKilobytes = 1900;
 inline constexpr std::int32_t ListStepKilobytes = 100;
 inline constexpr std::int32_t DefaultKilobytes = 1900;
-inline constexpr int LargestPieceCount = 999;
 
 // Data bytes a piece holds, from a size as a user writes it: a whole number
 // of kilobytes ("700", "700 Kb", "700K"; 1 Kb = 1024 bytes, as the list has

@@ -25,9 +25,11 @@ inline constexpr std::size_t NumberFieldSize = 3;
 // the header-only piece that may follow the last one.
 inline constexpr int MaxPieceCount = 999;
 inline constexpr std::string_view FirstPieceEnding = "000";
+// The splitter reads its source a block at a time.
+inline constexpr std::int32_t BlockSize = 10240;
 // Data bytes a piece may hold: one block at least; at most so much that 999
 // pieces still count on 64 bits (a pebibyte).
-inline constexpr std::int64_t SmallestPieceSize = 10240;
+inline constexpr std::int64_t SmallestPieceSize = BlockSize;
 inline constexpr std::int64_t LargestPieceSize = std::int64_t(1) << 50;
 
 // What ends a folder in a path: "/"; on Windows also a backslash and the ":" after

@@ -4,11 +4,11 @@
 // source, which piece it goes into, how the caption reads before it, and
 // where a piece is cut. Both the splitter and its planning walk it.
 
+#include "engine/piece_header.h"
+
 #include <cstdint>
 
 namespace fettarola {
-
-inline constexpr std::int32_t BlockSize = 10240;
 
 struct SplitStep {
     int PieceNumber = 0; // the piece being filled when the block is read

@@ -1,6 +1,7 @@
 #include "engine/assemble_file.h"
 #include "engine/split_file.h"
 #include "host/failures.h"
+#include "tests/support/engine_cases.h"
 #include "tests/support/fault_table.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
@@ -13,15 +14,6 @@
 
 namespace fettarola::testing {
 namespace {
-
-// A join the user says Yes to; Folder empty: beside the pieces.
-bool JoinSaidYes(ScriptedHost& Host, const std::string& FirstPiece, const std::string& Folder = {})
-{
-    Host.Answers.push_back(MessageAnswer::Yes);
-    return AssembleFileInto(Host, FirstPiece, Folder);
-}
-
-constexpr std::int64_t P100 = 102400;
 
 const RecordedMessage Question { "Ricompongo il file?", MessageKind::ConfirmQuestion, "Ricomponi" };
 
