@@ -1,0 +1,5 @@
+// Linked with the whole of the engine and the commands and nothing of any
+// platform: a symbol they need from the system's files, console or windows
+// is left unresolved, and the build fails here. It is never run.
+
+int main() { return 0; }
