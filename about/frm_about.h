@@ -4,8 +4,8 @@
 // the button that starts the system-information tool.
 
 #include "host/host_services.h"
-#include "host/window_services.h"
 #include "sysinfo/registry.h"
+#include "windowhost/window_services.h"
 
 #include <QDialog>
 #include <string>

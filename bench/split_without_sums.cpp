@@ -7,7 +7,7 @@
 #include "cli/console_host.h"
 #include "commands/piece_size.h"
 #include "engine/split_file.h"
-#include "host/interruption.h"
+#include "system/interruption.h"
 
 #include <cstdio>
 

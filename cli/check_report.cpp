@@ -2,8 +2,8 @@
 
 #include "cli/exit_status.h"
 #include "engine/set_check.h"
-#include "host/console.h"
-#include "host/system_files.h"
+#include "system/console.h"
+#include "system/system_files.h"
 
 namespace fettarola {
 

@@ -8,9 +8,9 @@
 #include "commands/commands.h"
 #include "commands/piece_size.h"
 #include "engine/piece_header.h"
-#include "host/console.h"
 #include "host/failures.h"
-#include "host/system_files.h"
+#include "system/console.h"
+#include "system/system_files.h"
 
 #include <cerrno>
 #include <charconv>

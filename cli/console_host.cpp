@@ -1,9 +1,9 @@
 #include "cli/console_host.h"
 
 #include "cli/progress_line.h"
-#include "host/console.h"
-#include "host/interruption.h"
-#include "host/system_files.h"
+#include "system/console.h"
+#include "system/interruption.h"
+#include "system/system_files.h"
 
 namespace fettarola {
 

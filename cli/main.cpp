@@ -1,6 +1,6 @@
 #include "cli/cli_app.h"
-#include "host/console.h"
-#include "host/interruption.h"
+#include "system/console.h"
+#include "system/interruption.h"
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,7 @@
 #include "commands/commands.h"
 #include "commands/piece_engine.h"
 #include "host/host_services.h"
-#include "host/window_services.h"
+#include "windowhost/window_services.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 // window services show the chooser, each window lends its own handle.
 
 #include "host/host_services.h"
-#include "host/window_services.h"
+#include "windowhost/window_services.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 #include "commands/form_procedures.h"
 #include "commands/piece_engine.h"
 #include "host/host_services.h"
-#include "host/window_services.h"
 #include "sysinfo/registry_location.h"
+#include "windowhost/window_services.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "qthost/qt_host.h"
 
-#include "host/launch.h"
+#include "system/launch.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

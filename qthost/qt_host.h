@@ -3,10 +3,10 @@
 // The window's host: message boxes, the caption of the main window, the
 // open-file chooser, and the POSIX services for files and launching.
 
-#include "host/caption_pacing.h"
 #include "host/host_services.h"
-#include "host/posix_files.h"
-#include "host/window_services.h"
+#include "posix/files.h"
+#include "windowhost/caption_pacing.h"
+#include "windowhost/window_services.h"
 
 #include <QStringList>
 #include <chrono>

@@ -3,8 +3,8 @@
 // Finding the system-information tool in the registry and starting it.
 
 #include "host/host_services.h"
-#include "host/window_services.h"
 #include "sysinfo/registry.h"
+#include "windowhost/window_services.h"
 
 #include <string>
 

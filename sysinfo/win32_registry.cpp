@@ -1,6 +1,6 @@
 #include "sysinfo/registry.h"
 
-#include "host/win32_paths.h"
+#include "win32/paths.h"
 
 #include <climits>
 #include <cstring>

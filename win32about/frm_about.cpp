@@ -1,9 +1,9 @@
 #include "win32about/frm_about.h"
 
 #include "about/about_texts.h"
-#include "host/win32_paths.h"
 #include "resources/resource_ids.h"
 #include "sysinfo/sys_info.h"
+#include "win32/paths.h"
 #include "win32host/twips.h"
 
 #include <cmath>

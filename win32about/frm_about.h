@@ -5,7 +5,7 @@
 // is not modal, and stays open when the main window closes.
 
 #include "host/host_services.h"
-#include "host/window_services.h"
+#include "windowhost/window_services.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "win32host/open_file_name.h"
 
-#include "host/win32_paths.h"
+#include "win32/paths.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // UTF-16, the buffers as large as the record's, and the chosen path back in
 // UTF-8.
 
-#include "host/window_services.h"
+#include "windowhost/window_services.h"
 
 #include <string>
 #include <windows.h>

@@ -1,9 +1,9 @@
 #include "win32host/win32_host.h"
 
 #include "host/failures.h"
-#include "host/launch.h"
-#include "host/system_files.h"
-#include "host/win32_paths.h"
+#include "system/launch.h"
+#include "system/system_files.h"
+#include "win32/paths.h"
 #include "win32host/open_file_name.h"
 
 #include <commdlg.h>

@@ -4,9 +4,9 @@
 // the engine's progress, the open-file chooser, the existence test, the
 // launch and the system's files.
 
-#include "host/caption_pacing.h"
 #include "host/host_services.h"
-#include "host/window_services.h"
+#include "windowhost/caption_pacing.h"
+#include "windowhost/window_services.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "commands/form_texts.h"
 #include "commands/piece_size.h"
-#include "host/win32_paths.h"
 #include "resources/resource_ids.h"
+#include "win32/paths.h"
 #include "win32about/frm_about.h"
 #include "win32host/twips.h"
 

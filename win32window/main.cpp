@@ -1,5 +1,5 @@
 #include "commands/piece_engine.h"
-#include "host/win32_paths.h"
+#include "win32/paths.h"
 #include "win32host/win32_host.h"
 #include "win32window/form1.h"
 

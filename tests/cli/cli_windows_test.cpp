@@ -1,8 +1,8 @@
 // fettarola-cli.exe end to end on Windows: arguments that the ANSI code page
 // cannot spell, output in UTF-8 when redirected, and the exit statuses.
 
-#include "host/win32_paths.h"
 #include "tests/support/temp_folder.h"
+#include "win32/paths.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

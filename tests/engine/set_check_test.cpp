@@ -1,7 +1,7 @@
 #include "engine/assemble_file.h"
 #include "engine/set_check.h"
 #include "engine/split_file.h"
-#include "host/system_files.h"
+#include "system/system_files.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 

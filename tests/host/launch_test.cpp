@@ -1,5 +1,5 @@
 #include "host/host_services.h"
-#include "host/launch.h"
+#include "system/launch.h"
 #include "tests/support/temp_folder.h"
 
 #include <chrono>

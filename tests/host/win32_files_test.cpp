@@ -8,14 +8,14 @@
 #include "engine/split_file.h"
 #include "engine/sums_file.h"
 #include "host/failures.h"
-#include "host/interruption.h"
-#include "host/system_files.h"
-#include "host/temporary_name.h"
-#include "host/win32_files.h"
-#include "host/win32_paths.h"
+#include "system/interruption.h"
+#include "system/system_files.h"
+#include "system/temporary_name.h"
 #include "tests/support/recording_watcher.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
+#include "win32/files.h"
+#include "win32/paths.h"
 
 #include <algorithm>
 #include <cstdio>

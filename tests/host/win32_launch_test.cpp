@@ -3,9 +3,9 @@
 // with the number of its cause.
 
 #include "host/failures.h"
-#include "host/launch.h"
-#include "host/win32_paths.h"
+#include "system/launch.h"
 #include "tests/support/temp_folder.h"
+#include "win32/paths.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A row of the table: the files it covers (a folder "engine/", or names
-// starting so: "host/win32_*") and what they may include.
+// starting so: "sysinfo/win32_*") and what they may include.
 struct Rule {
     std::string Key;
     bool AnyProject = false;

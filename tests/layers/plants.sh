@@ -39,10 +39,10 @@ plant() {
 plant engine/split_file.cpp '#include <unistd.h>'
 plant engine/split_file.cpp '#include "commands/commands.h"'
 plant engine/split_file.cpp '#include "sysinfo/sys_info.h"'
-plant engine/split_file.cpp '#include "host/system_files.h"'
+plant engine/split_file.cpp '#include "system/system_files.h"'
 plant commands/commands.cpp '#include <QWidget>'
-plant host/posix_files.cpp '#include <windows.h>'
-plant host/win32_files.cpp '#include <unistd.h>'
+plant posix/files.cpp '#include <windows.h>'
+plant win32/files.cpp '#include <unistd.h>'
 plant host/host_services.h '#include <unistd.h>'
 
 # A new folder of sources without a row.

@@ -4,7 +4,7 @@
 // a file fails in a given way, and the warnings that shows.
 
 #include "host/failures.h"
-#include "host/system_files.h"
+#include "system/system_files.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"

@@ -6,7 +6,7 @@
 // operation (to make a link at a piece's name in the middle of a split).
 
 #include "host/failures.h"
-#include "host/system_files.h"
+#include "system/system_files.h"
 
 #include <functional>
 #include <map>

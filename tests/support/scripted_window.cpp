@@ -4,8 +4,8 @@
 #ifdef _WIN32
 #include <filesystem>
 #else
-#include "host/launch.h"
-#include "host/posix_files.h"
+#include "posix/files.h"
+#include "system/launch.h"
 #endif
 
 namespace fettarola::testing {

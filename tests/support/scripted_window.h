@@ -3,8 +3,8 @@
 // The window's services for tests: the open-file chooser answered from a
 // script, the existence test on real files, launches recorded.
 
-#include "host/window_services.h"
 #include "tests/support/scripted_host.h"
+#include "windowhost/window_services.h"
 
 #include <deque>
 #include <optional>

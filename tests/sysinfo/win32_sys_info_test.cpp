@@ -7,11 +7,11 @@
 // are written by one test alone, so that tests run side by side never meet
 // there, and are put back as they were found.
 
-#include "host/win32_paths.h"
 #include "sysinfo/sys_info.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
+#include "win32/paths.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -2,8 +2,8 @@
 // record as the wide chooser takes it and the chosen path back, the
 // existence test, and the caption's pacing on a plain window.
 
-#include "host/win32_paths.h"
 #include "tests/support/temp_folder.h"
+#include "win32/paths.h"
 #include "win32host/open_file_name.h"
 #include "win32host/win32_host.h"
 

@@ -3,10 +3,10 @@
 // program's message loop hands them over, the system-information button,
 // and the end of the program with the last window.
 
-#include "host/win32_paths.h"
 #include "resources/resource_ids.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
+#include "win32/paths.h"
 #include "win32about/frm_about.h"
 #include "win32host/twips.h"
 

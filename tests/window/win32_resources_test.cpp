@@ -2,8 +2,8 @@
 // 32 × 32 picture in 16 colours, and an Italian version block; the window's
 // also carries the About box's logo.
 
-#include "host/win32_paths.h"
 #include "resources/resource_ids.h"
+#include "win32/paths.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/launch.h"
+#include "system/launch.h"
 
 #include "host/failures.h"
 

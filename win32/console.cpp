@@ -1,6 +1,6 @@
-#include "host/console.h"
+#include "system/console.h"
 
-#include "host/win32_paths.h"
+#include "win32/paths.h"
 
 #include <algorithm>
 #include <io.h>

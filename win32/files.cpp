@@ -1,10 +1,10 @@
-#include "host/win32_files.h"
+#include "win32/files.h"
 
-#include "host/copy_through_buffer.h"
 #include "host/failures.h"
-#include "host/interruption.h"
-#include "host/temporary_name.h"
-#include "host/win32_paths.h"
+#include "system/copy_through_buffer.h"
+#include "system/interruption.h"
+#include "system/temporary_name.h"
+#include "win32/paths.h"
 
 #include <algorithm>
 #include <windows.h>

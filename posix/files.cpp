@@ -1,9 +1,9 @@
-#include "host/posix_files.h"
+#include "posix/files.h"
 
-#include "host/copy_through_buffer.h"
 #include "host/failures.h"
-#include "host/interruption.h"
-#include "host/temporary_name.h"
+#include "system/copy_through_buffer.h"
+#include "system/interruption.h"
+#include "system/temporary_name.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
+#include "system/launch.h"
 #include "host/failures.h"
-#include "host/launch.h"
-#include "host/win32_paths.h"
+#include "win32/paths.h"
 
 #include <windows.h>
 

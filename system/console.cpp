@@ -1,4 +1,4 @@
-#include "host/console.h"
+#include "system/console.h"
 
 #include <cstdarg>
 

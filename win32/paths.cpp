@@ -1,4 +1,4 @@
-#include "host/win32_paths.h"
+#include "win32/paths.h"
 
 #include "host/failures.h"
 

@@ -1,4 +1,4 @@
-#include "host/interruption.h"
+#include "system/interruption.h"
 
 #include "host/host_services.h"
 

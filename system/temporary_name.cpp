@@ -1,4 +1,4 @@
-#include "host/temporary_name.h"
+#include "system/temporary_name.h"
 
 #include <chrono>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // whatever the size of the files.
 
 #include "host/host_services.h"
-#include "host/interruption.h"
+#include "system/interruption.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // so memory does not grow with the files.
 
 #include "host/host_services.h"
-#include "host/system_files.h"
+#include "system/system_files.h"
 
 #include <string>
 #include <vector>
