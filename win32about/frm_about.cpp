@@ -101,7 +101,6 @@ struct AboutBox {
 // The one box while it is open. Shared, so that a click that shows a message
 // keeps what it uses even if the box is closed meanwhile.
 std::shared_ptr<AboutBox> OpenBox;
-bool MainWindowGone = false;
 
 std::wstring NoteText()
 {
@@ -266,7 +265,6 @@ INT_PTR CALLBACK AboutProc(HWND Dialog, UINT Message, WPARAM WParam, LPARAM)
     case WM_NCDESTROY:
         // Closed: the next opening starts again from the designed state.
         OpenBox.reset();
-        if (MainWindowGone) PostQuitMessage(0);
         return FALSE;
     }
     return FALSE;
@@ -308,11 +306,5 @@ void ShowAboutBox(HostServices& Host, WindowServices& Window)
 }
 
 HWND AboutBoxWindow() { return OpenBox ? OpenBox->Dialog : nullptr; }
-
-void MainWindowClosed()
-{
-    MainWindowGone = true;
-    if (!OpenBox) PostQuitMessage(0);
-}
 
 } // namespace fettarola::win32

@@ -20,10 +20,6 @@ void ShowAboutBox(HostServices& Host, WindowServices& Window);
 // loop hands it its keys (Tab, Enter, Esc) through IsDialogMessage.
 HWND AboutBoxWindow();
 
-// The main window is gone: the program ends (WM_QUIT is posted) once the
-// About box is closed too, at once when it is not open.
-void MainWindowClosed();
-
 // The ids of the box's controls (GetDlgItem), for whoever must find one.
 // "OK" is the dialog's IDOK, so that Enter and Esc reach it.
 enum class AboutControl : int {

@@ -336,7 +336,6 @@ LRESULT Form1::OnMessage(UINT Message, WPARAM W, LPARAM L)
     case WM_DESTROY:
         ::SetWindowLongPtrW(m_Window, GWLP_USERDATA, 0);
         m_Window = nullptr;
-        MainWindowClosed();
         return 0;
     default:
         break;
@@ -374,21 +373,5 @@ std::int32_t Form1::SizeItemData(int Index) const
 }
 
 std::string Form1::SizeFieldText() const { return Utf8FromWide(WindowText(Combo1)); }
-
-int RunMessageLoop(Form1& Window)
-{
-    MSG Message;
-    for (;;) {
-        const BOOL Got = ::GetMessageW(&Message, nullptr, 0, 0);
-        if (Got == 0) return int(Message.wParam);
-        if (Got == -1) return 1;
-        HWND About = AboutBoxWindow();
-        if (About != nullptr && ::IsDialogMessageW(About, &Message)) continue;
-        HWND Main = Window.Handle();
-        if (Main != nullptr && ::IsDialogMessageW(Main, &Message)) continue;
-        ::TranslateMessage(&Message);
-        ::DispatchMessageW(&Message);
-    }
-}
 
 } // namespace fettarola::win32

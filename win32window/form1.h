@@ -100,9 +100,4 @@ private:
     int m_DotsPerInch = 96;
 };
 
-// Runs the message loop until the program's windows are all closed; the
-// main window and the About box get their keys (Tab, Enter, Esc, access
-// keys) through IsDialogMessage. Returns the exit code.
-int RunMessageLoop(Form1& Window);
-
 } // namespace fettarola::win32

@@ -3,8 +3,35 @@
 #include "win32host/win32_host.h"
 #include "win32window/form1.h"
 
+#include "win32about/frm_about.h"
+
 #include <shellapi.h>
 #include <windows.h>
+
+namespace {
+
+// The program's windows take their messages until the last one is closed:
+// the main window, and the About box, which stays open after it. Both get
+// their keys (Tab, Enter, Esc, access keys) through IsDialogMessage.
+// Returns the exit code.
+int RunMessageLoop(fettarola::win32::Form1& Window)
+{
+    MSG Message;
+    while (Window.Handle() != nullptr || fettarola::win32::AboutBoxWindow() != nullptr) {
+        const BOOL Got = ::GetMessageW(&Message, nullptr, 0, 0);
+        if (Got == 0) return int(Message.wParam);
+        if (Got == -1) return 1;
+        HWND About = fettarola::win32::AboutBoxWindow();
+        if (About != nullptr && ::IsDialogMessageW(About, &Message)) continue;
+        HWND Main = Window.Handle();
+        if (Main != nullptr && ::IsDialogMessageW(Main, &Message)) continue;
+        ::TranslateMessage(&Message);
+        ::DispatchMessageW(&Message);
+    }
+    return 0;
+}
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show)
 {
@@ -21,5 +48,5 @@ int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show)
         ::LocalFree(Arguments);
     }
     Window.ShowCentred(Show);
-    return fettarola::win32::RunMessageLoop(Window);
+    return RunMessageLoop(Window);
 }

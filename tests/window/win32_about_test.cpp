@@ -41,22 +41,16 @@ BOOL CALLBACK CountShownBoxes(HWND Each, LPARAM Count)
 }
 
 // Runs what is waiting as the program's loop does: the box's keys through
-// the dialog manager. True when WM_QUIT came.
-bool Pump()
+// the dialog manager.
+void Pump()
 {
-    bool Quit = false;
     MSG Message;
     while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
-        if (Message.message == WM_QUIT) {
-            Quit = true;
-            continue;
-        }
         HWND Box = win32::AboutBoxWindow();
         if (Box != nullptr && IsDialogMessageW(Box, &Message)) continue;
         TranslateMessage(&Message);
         DispatchMessageW(&Message);
     }
-    return Quit;
 }
 
 // A key pressed where the focus is, as the message loop gets it.
@@ -332,23 +326,6 @@ TEST_F(AboutBoxTest, OpensAgainFromItsDesignedState)
     Pump();
     ASSERT_NE(win32::AboutBoxWindow(), nullptr);
     EXPECT_EQ(TextOf(Item(AboutControl::Text1)).rfind("Grazie", 0), 0u);
-}
-
-TEST_F(AboutBoxTest, TheProgramEndsWhenTheBoxClosesAfterTheMainWindow)
-{
-    win32::MainWindowClosed();
-    EXPECT_FALSE(Pump()) << "the program ended with the About box open";
-    EXPECT_TRUE(IsWindowVisible(Box));
-    SendMessageW(Box, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(win32::AboutBoxWindow(), nullptr);
-    EXPECT_TRUE(Pump()) << "no WM_QUIT once the last window closed";
-}
-
-TEST(AboutBoxClosed, TheProgramEndsAtOnceWithTheMainWindow)
-{
-    ASSERT_EQ(win32::AboutBoxWindow(), nullptr);
-    win32::MainWindowClosed();
-    EXPECT_TRUE(Pump());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # fettarola.exe under Wine on an X display of its own, driven through the
 # keyboard as a new user would: type a path, Tab to a button, Enter, and
-# answer every box with the keyboard. It splits a file and joins it back.
+# answer every box with the keyboard. It splits a file and joins it back,
+# opens the About box, closes the main window and then the box, and the
+# program ends.
 #
 # Wine runs in a prefix of the test's own (made on the first run, which
 # takes a while), with one Wine server for the whole test, stopped at the
@@ -81,4 +83,39 @@ answer '^Fettarola 2\.0$' Return
 appears "$work/dati.bin"
 cmp "$work/dati.orig" "$work/dati.bin" || fail "the joined file differs from the source"
 
-echo "PASS: fettarola.exe split a file and joined it back, all from the keyboard"
+# The About box outlives the main window: the program ends once both are
+# closed. The menu bar from the keyboard: F10, then "?" and its only item;
+# then Alt+F4 in the main window.
+program=${pids[-1]}
+focused "$main"
+keys F10 Right Down Return
+window '^Fettarola 2\.0$' >/dev/null
+# Wine sends the keys to the window it holds active, the box: a click on
+# an empty corner of the main window makes that one active, as a user's.
+height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+xdotool mousemove --window "$main" 3 $((height - 3)) click 1
+focused "$main"
+keys alt+F4
+for _ in $(seq 100); do
+  xdotool getwindowname "$main" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool getwindowname "$main" >/dev/null 2>&1 && fail "the main window did not close"
+kill -0 "$program" 2>/dev/null || fail "the program ended with the About box open"
+# The box, made active by a click on its frame as the main window was, and
+# Esc, which is OK's (Enter would press "&System Info...", which has the
+# focus).
+box=$(window '^Fettarola 2\.0$')
+height=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^HEIGHT=//p')
+xdotool mousemove --window "$box" 5 $((height - 5)) click 1
+focused "$box"
+keys Escape
+for _ in $(seq 300); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program" 2>/dev/null && fail "the program did not end once its last window closed"
+[ -z "$(xdotool search --onlyvisible --name '^Fettarola' 2>/dev/null)" ] || fail "a window is left"
+
+echo "PASS: fettarola.exe split a file and joined it back, all from the keyboard, and ended"
+echo "once the main window and then the About box were closed"
