@@ -18,22 +18,30 @@ for entry in "$top"/*; do
 done
 "$check" "$work" >/dev/null || { echo "FAIL: the untouched copy does not pass"; exit 1; }
 
-# plant FILE LINE: the check of a copy with LINE added to FILE must fail
-# and name FILE.
-plant() {
-  local file=$1 line=$2 out
-  cp "$work/$file" "$work/$file.orig"
-  printf '%s\n' "$line" >>"$work/$file"
-  if out=$("$check" "$work"); then
-    echo "FAIL: $line in $file passed the check"
+# expect_refused WHAT PATTERN COMMAND...: COMMAND must fail, and say why in
+# a line that matches PATTERN.
+expect_refused() {
+  local what=$1 pattern=$2 out
+  shift 2
+  if out=$("$@" 2>&1); then
+    echo "FAIL: $what passed"
     failed=1
-  elif ! grep -q "^$file:[0-9]*: includes" <<<"$out"; then
-    echo "FAIL: $line in $file: the check did not name the file:"
+  elif ! grep -q "$pattern" <<<"$out"; then
+    echo "FAIL: $what failed, but not with $pattern:"
     echo "$out"
     failed=1
   else
-    echo "ok: $out"
+    echo "ok: $(grep -m1 "$pattern" <<<"$out")"
   fi
+}
+
+# plant FILE LINE: the check of a copy with LINE added to FILE must fail
+# and name FILE.
+plant() {
+  local file=$1 line=$2
+  cp "$work/$file" "$work/$file.orig"
+  printf '%s\n' "$line" >>"$work/$file"
+  expect_refused "$line in $file" "^$file:[0-9]*: includes" "$check" "$work"
   mv "$work/$file.orig" "$work/$file"
 }
 plant engine/split_file.cpp '#include <unistd.h>'
@@ -48,15 +56,8 @@ plant host/host_services.h '#include <unistd.h>'
 # A new folder of sources without a row.
 mkdir "$work/extra"
 echo 'int Extra();' >"$work/extra/extra.h"
-if out=$("$check" "$work"); then
-  echo "FAIL: a folder without a row passed the check"
-  failed=1
-elif ! grep -q "^extra/: " <<<"$out"; then
-  echo "FAIL: the check did not name the folder without a row: $out"
-  failed=1
-else
-  echo "ok: $out"
-fi
+expect_refused "a folder without a row" "^extra/: " "$check" "$work"
+rm -r "$work/extra"
 
 # The call no include shows.
 cat >"$work/planted.cpp" <<'CPP'
@@ -68,15 +69,8 @@ void* Planted() { return reinterpret_cast<void*>(&MakeSystemFiles); }
 }
 int main() { return fettarola::Planted() != nullptr; }
 CPP
-if out=$("$cxx" -std=c++20 "$work/planted.cpp" -Wl,--whole-archive "$engine" "$commands" \
-  -Wl,--no-whole-archive "$failures" -o "$work/planted" 2>&1); then
-  echo "FAIL: a call of MakeSystemFiles linked without the platform's library"
-  failed=1
-elif ! grep -q "MakeSystemFiles" <<<"$out"; then
-  echo "FAIL: the link failed, but not on MakeSystemFiles:"
-  echo "$out"
-  failed=1
-else
-  echo "ok: the link of a call of MakeSystemFiles fails: $(grep -m1 MakeSystemFiles <<<"$out")"
-fi
+expect_refused "a call of MakeSystemFiles linked without the platform's library" \
+  "undefined reference to .*MakeSystemFiles" \
+  "$cxx" -std=c++20 "$work/planted.cpp" -Wl,--whole-archive "$engine" "$commands" \
+  -Wl,--no-whole-archive "$failures" -o "$work/planted"
 exit $failed
