@@ -52,7 +52,6 @@ protected:
 
 private:
     void CreateControls();
-    void PlaceControls();
 
     HostServices& m_Host;
     WindowServices& m_Window;

@@ -1,9 +1,8 @@
 #include "mainwindow/form1.h"
 
 #include "about/frm_about.h"
-#include "commands/form_texts.h"
-#include "commands/piece_size.h"
 #include "mainwindow/close_requests.h"
+#include "qthost/designed_controls.h"
 #include "qthost/twips.h"
 #include "resources/fettarola.xpm"
 
@@ -24,10 +23,6 @@ namespace fettarola {
 namespace {
 
 QString Text(const char* Utf8) { return QString::fromUtf8(Utf8); }
-
-// Client area of the window, in twips.
-constexpr int ClientWidth = 3542;
-constexpr int ClientHeight = 2058;
 
 // The first local file among dropped URLs, as the bytes of its path: the
 // URL's percent-encoded path is decoded straight to bytes, so a name that
@@ -56,11 +51,12 @@ Form1::Form1(
     , m_RegistryFile(std::move(RegistryFile))
     , m_Procedures(*this, Host, Window, Engine)
 {
-    setWindowTitle(Text(form_texts::Caption));
+    setWindowTitle(Text(forms::Form1Design.Caption));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
     CreateControls();
     CreateMenus();
-    PlaceControls();
+    adjustSize();
+    setFixedSize(size());
     Form_Load();
     m_CloseRequests = WatchCloseRequests(*this, [this] { return HoldCloseRequest(); });
 }
@@ -69,118 +65,75 @@ Form1::~Form1() = default;
 
 void Form1::CreateControls()
 {
+    using forms::Form1Control;
     auto* Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
     setCentralWidget(Client);
-    // The window and its two editable boxes wear the colours of the
-    // classic scheme: the window that of inactive caption text (the button
-    // face), the boxes that of the button highlight.
-    QPalette WindowColours = palette();
-    WindowColours.setColor(QPalette::Window, WindowColours.color(QPalette::Button));
-    setPalette(WindowColours);
-    setAutoFillBackground(true);
+    const std::vector<QWidget*> Controls = MakeDesignedControls(this, Client, forms::Form1Design);
+    const auto Control = [&Controls](Form1Control Which) { return Controls[forms::Index(Which)]; };
+    Frame2 = static_cast<QGroupBox*>(Control(Form1Control::Frame2));
+    Text1 = static_cast<QLineEdit*>(Control(Form1Control::Text1));
+    Command1 = static_cast<QPushButton*>(Control(Form1Control::Command1));
+    Command2 = static_cast<QPushButton*>(Control(Form1Control::Command2));
+    Command3 = static_cast<QPushButton*>(Control(Form1Control::Command3));
+    Frame3 = static_cast<QGroupBox*>(Control(Form1Control::Frame3));
+    Combo1 = static_cast<QComboBox*>(Control(Form1Control::Combo1));
+    Client->setFixedSize(
+        SizeInTwips(this, forms::Form1Design.ClientWidth, forms::Form1Design.ClientHeight));
 
-    Frame2 = new QGroupBox(Text(form_texts::Frame2), Client);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Text1 = new QLineEdit(Frame2);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setToolTip(Text(form_texts::Text1Tip));
-    // Form_Load writes the buttons' captions.
-    Command1 = new QPushButton(Frame2);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setToolTip(Text(form_texts::Command1Tip));
-    Command2 = new QPushButton(Client);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setToolTip(Text(form_texts::Command2Tip));
-    Command3 = new QPushButton(Client);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setToolTip(Text(form_texts::Command3Tip));
-    Frame3 = new QGroupBox(Text(form_texts::Frame3), Client);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Combo1 = new QComboBox(Frame3);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setToolTip(Text(form_texts::Combo1Tip));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-
-    QPalette BoxColours = Text1->palette();
-    BoxColours.setColor(QPalette::Base, BoxColours.color(QPalette::Light));
-    Text1->setPalette(BoxColours);
-    Combo1->setPalette(BoxColours);
-    Combo1->lineEdit()->setPalette(BoxColours);
-
-    for (QPushButton* Button : { Command1, Command2, Command3 }) {
-        Button->setAutoDefault(false);
-        Button->setDefault(false);
+    for (const Form1Control Which :
+        { Form1Control::Command1, Form1Control::Command2, Form1Control::Command3 }) {
+        auto* Button = static_cast<QPushButton*>(Control(Which));
         Button->installEventFilter(this);
+        connect(Button, &QPushButton::clicked, this,
+            [this, Click = forms::ButtonProcedure(Which)] { RunProcedure(Click); });
     }
     // A file dropped anywhere on the window, the boxes included, goes to
     // the name box as a path; the boxes still take dropped text.
     setAcceptDrops(true);
     Text1->installEventFilter(this);
     Combo1->lineEdit()->installEventFilter(this);
-
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command3);
-    setTabOrder(Command3, Combo1);
-
-    connect(Command1, &QPushButton::clicked, this,
-        [this] { RunCommand([this] { Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this,
-        [this] { RunCommand([this] { Command2_Click(); }); });
-    connect(Command3, &QPushButton::clicked, this,
-        [this] { RunCommand([this] { Command3_Click(); }); });
 }
 
 void Form1::CreateMenus()
 {
-    QMenu* mnuFile = menuBar()->addMenu(Text(form_texts::mnuFile));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSeleziona = mnuFile->addAction(Text(form_texts::mnuSeleziona));
-    mnuSuddividi = mnuFile->addAction(Text(form_texts::mnuSuddividi));
-    mnuUnisci = mnuFile->addAction(Text(form_texts::mnuUnisci));
-    mnuChiudi = mnuFile->addAction(Text(form_texts::mnuChiudi));
-    QMenu* mnuInfo = menuBar()->addMenu(Text(form_texts::mnuInfo));
-    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
-    mnuAbout = mnuInfo->addAction(Text(form_texts::mnuAbout));
-
-    connect(mnuSeleziona, &QAction::triggered, this,
-        [this] { RunCommand([this] { mnuSeleziona_Click(); }); });
-    connect(mnuSuddividi, &QAction::triggered, this,
-        [this] { RunCommand([this] { mnuSuddividi_Click(); }); });
-    connect(mnuUnisci, &QAction::triggered, this,
-        [this] { RunCommand([this] { mnuUnisci_Click(); }); });
-    connect(mnuChiudi, &QAction::triggered, this, [this] { mnuChiudi_Click(); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
-}
-
-void Form1::PlaceControls()
-{
-    PlaceInTwips(Frame2, 126, 0, 3290, 644);
-    PlaceInTwips(Text1, 126, 252, 2282, 266);
-    PlaceInTwips(Command1, 2394, 252, 770, 266);
-    PlaceInTwips(Command2, 126, 1512, 1652, 392);
-    PlaceInTwips(Command3, 1890, 1512, 1526, 392);
-    PlaceInTwips(Frame3, 126, 756, 3290, 644);
-    PlaceInTwips(Combo1, 126, 252, 3038, 294);
-    centralWidget()->setFixedSize(SizeInTwips(this, ClientWidth, ClientHeight));
-    adjustSize();
-    setFixedSize(size());
+    for (const forms::MenuDesign& Design : forms::Form1Menus) {
+        QMenu* Menu = menuBar()->addMenu(Text(Design.Caption));
+        Menu->setObjectName(Text(Design.Name));
+        for (const forms::MenuEntryDesign& Entry : Design.Entries) {
+            QAction* Action = Menu->addAction(Text(Entry.Caption));
+            Action->setObjectName(Text(Entry.Name));
+            switch (Entry.Command) {
+            case forms::WindowCommand::SharedProcedure:
+                connect(Action, &QAction::triggered, this,
+                    [this, Click = Entry.Click] { RunProcedure(Click); });
+                break;
+            case forms::WindowCommand::Close:
+                connect(Action, &QAction::triggered, this, [this] { mnuChiudi_Click(); });
+                break;
+            case forms::WindowCommand::ShowAbout:
+                connect(Action, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+                break;
+            }
+        }
+    }
+    const auto Entry = [this](const char* Name) { return findChild<QAction*>(Text(Name)); };
+    mnuSeleziona = Entry("mnuSeleziona");
+    mnuSuddividi = Entry("mnuSuddividi");
+    mnuUnisci = Entry("mnuUnisci");
+    mnuChiudi = Entry("mnuChiudi");
+    mnuAbout = Entry("mnuAbout");
 }
 
 void Form1::Form_Load()
 {
     Text1->setText(QString());
-    for (int Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
-         Size += ListStepKilobytes) {
-        Combo1->addItem(QString::number(Size) + Text(form_texts::SizeUnit));
-        Combo1->setItemData(Combo1->count() - 1, Size);
-    }
-    Combo1->setCurrentIndex(Combo1->count() - 1);
-    Command1->setText(Text(form_texts::Command1));
-    Command2->setText(Text(form_texts::Command2));
-    Command3->setText(Text(form_texts::Command3));
+    for (const forms::SizeEntry& Entry : forms::SizeEntries())
+        Combo1->addItem(QString::fromStdString(Entry.Text), Entry.Kilobytes);
+    Combo1->setCurrentIndex(forms::DefaultSizeEntry);
+    Command1->setText(Text(forms::Design(forms::Form1Control::Command1).Caption));
+    Command2->setText(Text(forms::Design(forms::Form1Control::Command2).Caption));
+    Command3->setText(Text(forms::Design(forms::Form1Control::Command3).Caption));
     Text1->setFocus();
 }
 
@@ -191,9 +144,9 @@ void Form1::ShowCentred()
     Text1->setFocus();
 }
 
-template <typename Command> void Form1::RunCommand(Command&& Body)
+void Form1::RunProcedure(forms::Procedure Click)
 {
-    if (m_Procedures.Run(std::forward<Command>(Body))) close();
+    if (m_Procedures.Run([this, Click] { (m_Procedures.*Click)(); })) close();
 }
 
 bool Form1::HoldCloseRequest()
@@ -263,13 +216,6 @@ std::int32_t Form1::SizeItemData(int Index) const { return Combo1->itemData(Inde
 std::string Form1::SizeFieldText() const { return Combo1->currentText().toStdString(); }
 void* Form1::OwnerWindow() const { return static_cast<QWidget*>(const_cast<Form1*>(this)); }
 
-bool Form1::CheckForFile() { return m_Procedures.CheckForFile(); }
-void Form1::Command1_Click() { m_Procedures.Command1_Click(); }
-void Form1::mnuSeleziona_Click() { m_Procedures.mnuSeleziona_Click(); }
-void Form1::Command2_Click() { m_Procedures.Command2_Click(); }
-void Form1::mnuSuddividi_Click() { m_Procedures.mnuSuddividi_Click(); }
-void Form1::Command3_Click() { m_Procedures.Command3_Click(); }
-void Form1::mnuUnisci_Click() { m_Procedures.mnuUnisci_Click(); }
 void Form1::mnuChiudi_Click() { close(); }
 void Form1::mnuAbout_Click()
 {

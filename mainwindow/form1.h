@@ -5,6 +5,7 @@
 
 #include "commands/form_procedures.h"
 #include "commands/piece_engine.h"
+#include "forms/form1_design.h"
 #include "host/host_services.h"
 #include "sysinfo/registry_location.h"
 #include "windowhost/window_services.h"
@@ -46,16 +47,9 @@ public:
     // command runs, and the close goes its usual way.
     bool HoldCloseRequest();
 
-    bool CheckForFile();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
     void Form_Load();
     void mnuAbout_Click();
     void mnuChiudi_Click();
-    void mnuSeleziona_Click();
-    void mnuSuddividi_Click();
-    void mnuUnisci_Click();
 
     QGroupBox* Frame2 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -83,9 +77,9 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
-    void PlaceControls();
-    // Runs a command to its end; a close asked for meanwhile waits for it.
-    template <typename Command> void RunCommand(Command&& Body);
+    // Runs one of the shared procedures to its end; a close asked for
+    // meanwhile waits for it.
+    void RunProcedure(forms::Procedure Click);
     // Takes a drag that brings a local file; false leaves it to the control.
     bool TakeFileDrop(QEvent* Event);
 

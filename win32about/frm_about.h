@@ -1,39 +1,70 @@
 #pragma once
 
-// The About box on the system's own controls: the program's name and
-// credits, the logo, the note, "OK" and "&System Info...". It has no owner,
-// is not modal, and stays open when the main window closes.
+// The About box on the system's own controls, made from the box's
+// description: the program's name and credits, the logo, the note, "OK" and
+// "&System Info...". It has no owner the user sees, is not modal, and stays
+// open when the main window closes.
 
+#include "forms/about_design.h"
 #include "host/host_services.h"
 #include "windowhost/window_services.h"
 
+#include <memory>
 #include <windows.h>
 
 namespace fettarola::win32 {
 
-// Opens the About box, or brings the one already open to the front.
-// Host shows its message, Window finds and starts the system-information
-// tool; both must outlive the box.
-void ShowAboutBox(HostServices& Host, WindowServices& Window);
-
-// The About box's window while it is open, nullptr otherwise: the message
-// loop hands it its keys (Tab, Enter, Esc) through IsDialogMessage.
-HWND AboutBoxWindow();
-
-// The ids of the box's controls (GetDlgItem), for whoever must find one.
-// "OK" is the dialog's IDOK, so that Enter and Esc reach it.
+// The ids of the box's controls (GetDlgItem): the description's order from
+// 100, but "OK" is the dialog's IDOK, so that Enter and Esc reach it.
 enum class AboutControl : int {
-    cmdOK = IDOK,
-    cmdSysInfo = 100,
-    Text1,
-    Frame2,
+    Frame2 = 100,
     Frame1,
     Image1,
-    Image2,
     Label1,
     Label2,
     Label3,
     Label4,
+    Image2,
+    cmdSysInfo,
+    cmdOK = IDOK,
+    Text1 = 110,
+};
+
+class frmAbout {
+public:
+    // Host shows its message, Window finds and starts the system-information
+    // tool; both must outlive the box.
+    frmAbout(HostServices& Host, WindowServices& Window);
+    ~frmAbout();
+    frmAbout(const frmAbout&) = delete;
+    frmAbout& operator=(const frmAbout&) = delete;
+
+    // Opens the box, or brings the one already open to the front.
+    void Show();
+    // The box's window while it is open, nullptr otherwise: the message loop
+    // hands it its keys (Tab, Enter, Esc) through IsDialogMessage.
+    HWND Handle() const { return m_Dialog; }
+
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+private:
+    struct Opened;
+    static INT_PTR CALLBACK DialogProcedure(HWND Dialog, UINT Message, WPARAM W, LPARAM L);
+    INT_PTR OnMessage(UINT Message, WPARAM W, LPARAM L);
+    void CreateControls();
+    void PlaceBox();
+
+    HostServices& m_Host;
+    WindowServices& m_Window;
+    // Owns the box and is never shown: an owned window keeps out of the
+    // taskbar, yet the box has a normal caption with the icon, and lives
+    // and moves apart from the main window.
+    HWND m_Owner = nullptr;
+    HWND m_Dialog = nullptr;
+    // What one opening holds beyond its window; freed once the window is
+    // gone, so that the next opening starts from the designed state.
+    std::unique_ptr<Opened> m_Opened;
 };
 
 } // namespace fettarola::win32

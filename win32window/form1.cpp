@@ -1,10 +1,7 @@
 #include "win32window/form1.h"
 
-#include "commands/form_texts.h"
-#include "commands/piece_size.h"
 #include "resources/resource_ids.h"
 #include "win32/paths.h"
-#include "win32about/frm_about.h"
 #include "win32host/twips.h"
 
 #include <commctrl.h>
@@ -13,23 +10,18 @@ namespace fettarola::win32 {
 
 namespace {
 
+using forms::Form1Control;
+
 constexpr wchar_t WindowClass[] = L"FettarolaForm1";
-// Client area of the window, in twips.
-constexpr int ClientWidth = 3542;
-constexpr int ClientHeight = 2058;
-// Where the frames stand, in twips: the controls in them are placed from
-// their top-left corners.
-constexpr int Frame2Left = 126, Frame2Top = 0;
-constexpr int Frame3Left = 126, Frame3Top = 756;
-// The size list drops down this many entries.
-constexpr int DroppedEntries = 10;
 
-// The window's background: the colour of inactive caption text; the boxes'
-// that of the button highlight.
-constexpr int WindowColour = COLOR_INACTIVECAPTIONTEXT;
-constexpr int BoxColour = COLOR_BTNHIGHLIGHT;
+// The controls' identifiers follow the description's order.
+constexpr int FirstControl = int(ControlId::Frame2);
+static_assert(int(ControlId::Combo1) == FirstControl + forms::Index(Form1Control::Combo1));
+int ControlIdOf(std::size_t Index) { return FirstControl + int(Index); }
+constexpr int FirstMenuEntry = int(ControlId::mnuSeleziona);
 
-int Id(ControlId Which) { return int(Which); }
+constexpr int WindowColour = SystemColour(forms::Form1Design.Background);
+constexpr int BoxColour = SystemColour(forms::Form1Design.Boxes);
 
 std::wstring WindowText(HWND Window)
 {
@@ -45,9 +37,8 @@ std::wstring WindowText(HWND Window)
 
 Form1::Form1(HINSTANCE Instance, HostServices& Host, WindowServices& Window, PieceEngine& Engine)
     : m_Instance(Instance)
-    , m_Host(Host)
-    , m_WindowServices(Window)
     , m_Procedures(*this, Host, Window, Engine)
+    , m_About(Host, Window)
 {
 }
 
@@ -75,16 +66,16 @@ bool Form1::Create()
     if (::RegisterClassExW(&Class) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return false;
 
-    m_DotsPerInch = ScreenDotsPerInch();
+    const int Dpi = ScreenDotsPerInch();
     // Fixed size: no sizing border, no maximise button.
     constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    const int Width = TwipsToPixels(ClientWidth, m_DotsPerInch);
-    const int Height = TwipsToPixels(ClientHeight, m_DotsPerInch);
+    const int Width = TwipsToPixels(forms::Form1Design.ClientWidth, Dpi);
+    const int Height = TwipsToPixels(forms::Form1Design.ClientHeight, Dpi);
     RECT Frame { 0, 0, Width, Height };
     ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
-    m_Window = ::CreateWindowExW(0, WindowClass, WideFromUtf8(form_texts::Caption).c_str(), Style,
-        CW_USEDEFAULT, CW_USEDEFAULT, Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr,
-        nullptr, m_Instance, this);
+    m_Window = ::CreateWindowExW(0, WindowClass, WideFromUtf8(forms::Form1Design.Caption).c_str(),
+        Style, CW_USEDEFAULT, CW_USEDEFAULT, Frame.right - Frame.left, Frame.bottom - Frame.top,
+        nullptr, nullptr, m_Instance, this);
     if (m_Window == nullptr) return false;
     CreateMenus();
     CreateControls();
@@ -102,114 +93,48 @@ bool Form1::Create()
     return true;
 }
 
-HWND Form1::CreateControl(const wchar_t* Class, const wchar_t* Text, DWORD Style, ControlId Which,
-    int Left, int Top, int Width, int Height, DWORD ExtendedStyle)
-{
-    HWND Control = ::CreateWindowExW(ExtendedStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style,
-        TwipsToPixels(Left, m_DotsPerInch), TwipsToPixels(Top, m_DotsPerInch),
-        TwipsToPixels(Width, m_DotsPerInch), TwipsToPixels(Height, m_DotsPerInch), m_Window,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id(Which))), m_Instance, nullptr);
-    ::SendMessageW(Control, WM_SETFONT, WPARAM(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return Control;
-}
-
 void Form1::CreateControls()
 {
-    // The frames hold no controls of their own: theirs stand on the window,
-    // placed from the frame's corner. Created in tab order, which the
-    // system walks.
-    Frame2 = CreateControl(L"BUTTON", WideFromUtf8(form_texts::Frame2).c_str(), BS_GROUPBOX,
-        ControlId::Frame2, Frame2Left, Frame2Top, 3290, 644);
-    // Sunken, as the list's field is.
-    Text1 = CreateControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, ControlId::Text1,
-        Frame2Left + 126, Frame2Top + 252, 2282, 266, WS_EX_CLIENTEDGE);
-    Command1 = CreateControl(L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ControlId::Command1,
-        Frame2Left + 2394, Frame2Top + 252, 770, 266);
-    Command2 = CreateControl(
-        L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ControlId::Command2, 126, 1512, 1652, 392);
-    Command3 = CreateControl(
-        L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, ControlId::Command3, 1890, 1512, 1526, 392);
-    Frame3 = CreateControl(L"BUTTON", WideFromUtf8(form_texts::Frame3).c_str(), BS_GROUPBOX,
-        ControlId::Frame3, Frame3Left, Frame3Top, 3290, 644);
-    // The height given a drop-down list is the field's and the dropped
-    // list's together.
-    const int Field = TwipsToPixels(294, m_DotsPerInch);
-    Combo1
-        = CreateControl(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-            ControlId::Combo1, Frame3Left + 126, Frame3Top + 252, 3038, 294);
-    const int Entry = int(::SendMessageW(Combo1, CB_GETITEMHEIGHT, 0, 0));
-    ::SetWindowPos(Combo1, nullptr, 0, 0, TwipsToPixels(3038, m_DotsPerInch),
-        Field + DroppedEntries * (Entry > 0 ? Entry : 13) + 2,
-        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The field is as tall as its place; the system adds a border of 3
-    // pixels above and below the text.
-    if (Field > 6) ::SendMessageW(Combo1, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(Field - 6));
-
-    m_Tooltips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-        CW_USEDEFAULT, m_Window, nullptr, m_Instance, nullptr);
-    AddTooltip(Text1, form_texts::Text1Tip);
-    AddTooltip(Command1, form_texts::Command1Tip);
-    AddTooltip(Command2, form_texts::Command2Tip);
-    AddTooltip(Command3, form_texts::Command3Tip);
-    AddTooltip(Combo1, form_texts::Combo1Tip);
-    // The pointer over the list's field is over the field's own edit box.
-    if (HWND ComboField = ::GetWindow(Combo1, GW_CHILD))
-        AddTooltip(ComboField, form_texts::Combo1Tip);
-}
-
-void Form1::AddTooltip(HWND Control, const char* Text)
-{
-    if (m_Tooltips == nullptr || Control == nullptr) return;
-    TOOLINFOW Tool {};
-    // The older record, which every version of the common controls takes.
-    Tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    Tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    Tool.hwnd = m_Window;
-    Tool.uId = reinterpret_cast<UINT_PTR>(Control);
-    // The tooltip keeps its own copy of the text.
-    std::wstring WideText = WideFromUtf8(Text);
-    Tool.lpszText = WideText.data();
-    ::SendMessageW(m_Tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Tool));
+    // Created in tab order, which the system walks.
+    m_Controls = std::make_unique<DesignedControls>(m_Window, forms::Form1Design, ControlIdOf);
+    const auto Control = [this](Form1Control Which) { return (*m_Controls)[forms::Index(Which)]; };
+    Frame2 = Control(Form1Control::Frame2);
+    Text1 = Control(Form1Control::Text1);
+    Command1 = Control(Form1Control::Command1);
+    Command2 = Control(Form1Control::Command2);
+    Command3 = Control(Form1Control::Command3);
+    Frame3 = Control(Form1Control::Frame3);
+    Combo1 = Control(Form1Control::Combo1);
 }
 
 void Form1::CreateMenus()
 {
     HMENU Bar = ::CreateMenu();
-    HMENU mnuFile = ::CreatePopupMenu();
-    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuSeleziona),
-        WideFromUtf8(form_texts::mnuSeleziona).c_str());
-    ::AppendMenuW(mnuFile, MF_STRING, Id(ControlId::mnuSuddividi),
-        WideFromUtf8(form_texts::mnuSuddividi).c_str());
-    ::AppendMenuW(
-        mnuFile, MF_STRING, Id(ControlId::mnuUnisci), WideFromUtf8(form_texts::mnuUnisci).c_str());
-    ::AppendMenuW(
-        mnuFile, MF_STRING, Id(ControlId::mnuChiudi), WideFromUtf8(form_texts::mnuChiudi).c_str());
-    HMENU mnuInfo = ::CreatePopupMenu();
-    ::AppendMenuW(
-        mnuInfo, MF_STRING, Id(ControlId::mnuAbout), WideFromUtf8(form_texts::mnuAbout).c_str());
-    ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuFile),
-        WideFromUtf8(form_texts::mnuFile).c_str());
-    ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuInfo),
-        WideFromUtf8(form_texts::mnuInfo).c_str());
+    int Next = FirstMenuEntry;
+    for (const forms::MenuDesign& Design : forms::Form1Menus) {
+        HMENU Menu = ::CreatePopupMenu();
+        for (const forms::MenuEntryDesign& Entry : Design.Entries)
+            ::AppendMenuW(Menu, MF_STRING, UINT_PTR(Next++), WideFromUtf8(Entry.Caption).c_str());
+        ::AppendMenuW(
+            Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Menu), WideFromUtf8(Design.Caption).c_str());
+    }
     ::SetMenu(m_Window, Bar);
 }
 
 void Form1::Form_Load()
 {
     ::SetWindowTextW(Text1, L"");
-    for (int Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
-         Size += ListStepKilobytes) {
-        const std::wstring Text = std::to_wstring(Size) + WideFromUtf8(form_texts::SizeUnit);
-        const LRESULT Entry
-            = ::SendMessageW(Combo1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Text.c_str()));
-        if (Entry >= 0) ::SendMessageW(Combo1, CB_SETITEMDATA, WPARAM(Entry), LPARAM(Size));
+    for (const forms::SizeEntry& Size : forms::SizeEntries()) {
+        const LRESULT Entry = ::SendMessageW(
+            Combo1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(Size.Text).c_str()));
+        if (Entry >= 0)
+            ::SendMessageW(Combo1, CB_SETITEMDATA, WPARAM(Entry), LPARAM(Size.Kilobytes));
     }
-    const LRESULT Count = ::SendMessageW(Combo1, CB_GETCOUNT, 0, 0);
-    ::SendMessageW(Combo1, CB_SETCURSEL, WPARAM(Count - 1), 0);
-    ::SetWindowTextW(Command1, WideFromUtf8(form_texts::Command1).c_str());
-    ::SetWindowTextW(Command2, WideFromUtf8(form_texts::Command2).c_str());
-    ::SetWindowTextW(Command3, WideFromUtf8(form_texts::Command3).c_str());
+    ::SendMessageW(Combo1, CB_SETCURSEL, WPARAM(forms::DefaultSizeEntry), 0);
+    for (const Form1Control Button :
+        { Form1Control::Command1, Form1Control::Command2, Form1Control::Command3 })
+        ::SetWindowTextW((*m_Controls)[forms::Index(Button)],
+            WideFromUtf8(forms::Design(Button).Caption).c_str());
     m_Focus = Text1;
 }
 
@@ -232,51 +157,41 @@ void Form1::ShowCentred(int Show)
     ::SetFocus(Text1);
 }
 
-template <typename Command> void Form1::RunCommand(Command&& Body)
+void Form1::RunProcedure(forms::Procedure Click)
 {
-    if (m_Procedures.Run(std::forward<Command>(Body))) ::DestroyWindow(m_Window);
+    if (m_Procedures.Run([this, Click] { (m_Procedures.*Click)(); })) ::DestroyWindow(m_Window);
 }
 
-void Form1::Command1_Click() { m_Procedures.Command1_Click(); }
-void Form1::Command2_Click() { m_Procedures.Command2_Click(); }
-void Form1::Command3_Click() { m_Procedures.Command3_Click(); }
-void Form1::mnuSeleziona_Click() { m_Procedures.mnuSeleziona_Click(); }
-void Form1::mnuSuddividi_Click() { m_Procedures.mnuSuddividi_Click(); }
-void Form1::mnuUnisci_Click() { m_Procedures.mnuUnisci_Click(); }
 void Form1::mnuChiudi_Click() { ::SendMessageW(m_Window, WM_CLOSE, 0, 0); }
-void Form1::mnuAbout_Click() { ShowAboutBox(m_Host, m_WindowServices); }
+void Form1::mnuAbout_Click() { m_About.Show(); }
 
 void Form1::OnCommand(int Which, int Notification)
 {
-    // Buttons report clicks; menu entries come with no notification.
-    const bool Clicked = Notification == BN_CLICKED;
-    switch (ControlId(Which)) {
-    case ControlId::Command1:
-        if (Clicked) RunCommand([this] { Command1_Click(); });
-        break;
-    case ControlId::Command2:
-        if (Clicked) RunCommand([this] { Command2_Click(); });
-        break;
-    case ControlId::Command3:
-        if (Clicked) RunCommand([this] { Command3_Click(); });
-        break;
-    case ControlId::mnuSeleziona:
-        RunCommand([this] { mnuSeleziona_Click(); });
-        break;
-    case ControlId::mnuSuddividi:
-        RunCommand([this] { mnuSuddividi_Click(); });
-        break;
-    case ControlId::mnuUnisci:
-        RunCommand([this] { mnuUnisci_Click(); });
-        break;
-    case ControlId::mnuChiudi:
-        mnuChiudi_Click();
-        break;
-    case ControlId::mnuAbout:
-        mnuAbout_Click();
-        break;
-    default:
-        break;
+    const int Control = Which - FirstControl;
+    if (Control >= 0 && std::size_t(Control) < m_Controls->size()) {
+        // Buttons report clicks.
+        const forms::Procedure Click = forms::ButtonProcedure(Form1Control(Control));
+        if (Click != nullptr && Notification == BN_CLICKED) RunProcedure(Click);
+        return;
+    }
+    // Menu entries come with no notification.
+    int Entry = FirstMenuEntry;
+    for (const forms::MenuDesign& Menu : forms::Form1Menus) {
+        for (const forms::MenuEntryDesign& Design : Menu.Entries) {
+            if (Entry++ != Which) continue;
+            switch (Design.Command) {
+            case forms::WindowCommand::SharedProcedure:
+                RunProcedure(Design.Click);
+                break;
+            case forms::WindowCommand::Close:
+                mnuChiudi_Click();
+                break;
+            case forms::WindowCommand::ShowAbout:
+                mnuAbout_Click();
+                break;
+            }
+            return;
+        }
     }
 }
 

@@ -7,15 +7,20 @@
 
 #include "commands/form_procedures.h"
 #include "commands/piece_engine.h"
+#include "forms/form1_design.h"
 #include "host/host_services.h"
+#include "win32about/frm_about.h"
+#include "win32host/designed_controls.h"
 #include "windowhost/window_services.h"
 
+#include <memory>
 #include <string>
 #include <windows.h>
 
 namespace fettarola::win32 {
 
-// The controls' and menu entries' identifiers.
+// The controls' and menu entries' identifiers: the controls' in the order
+// of the window's description.
 enum class ControlId : int {
     Frame2 = 100,
     Text1,
@@ -50,16 +55,13 @@ public:
     void ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
     HWND Handle() const { return m_Window; }
 
-    bool CheckForFile() { return m_Procedures.CheckForFile(); }
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
+    // The About box, open or not: it outlives the main window when the
+    // user closes that first, and the program ends with the last of them.
+    frmAbout& About() { return m_About; }
+
     void Form_Load();
     void mnuAbout_Click();
     void mnuChiudi_Click();
-    void mnuSeleziona_Click();
-    void mnuSuddividi_Click();
-    void mnuUnisci_Click();
 
     HWND Frame2 = nullptr;
     HWND Text1 = nullptr;
@@ -74,12 +76,10 @@ private:
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     void CreateControls();
     void CreateMenus();
-    void AddTooltip(HWND Control, const char* Text);
-    HWND CreateControl(const wchar_t* Class, const wchar_t* Text, DWORD Style, ControlId Id,
-        int Left, int Top, int Width, int Height, DWORD ExtendedStyle = 0);
     void OnCommand(int Id, int Notification);
-    // Runs a command to its end; a close asked for meanwhile waits for it.
-    template <typename Command> void RunCommand(Command&& Body);
+    // Runs one of the shared procedures to its end; a close asked for
+    // meanwhile waits for it.
+    void RunProcedure(forms::Procedure Click);
 
     // What the procedures read and write.
     std::string BoxText() const override;
@@ -91,13 +91,11 @@ private:
     void* OwnerWindow() const override { return m_Window; }
 
     HINSTANCE m_Instance;
-    HostServices& m_Host;
-    WindowServices& m_WindowServices;
     FormProcedures m_Procedures;
+    frmAbout m_About;
     HWND m_Window = nullptr;
-    HWND m_Tooltips = nullptr;
+    std::unique_ptr<DesignedControls> m_Controls;
     HWND m_Focus = nullptr; // the control that had the focus when the window lost it
-    int m_DotsPerInch = 96;
 };
 
 } // namespace fettarola::win32

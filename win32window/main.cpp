@@ -3,8 +3,6 @@
 #include "win32host/win32_host.h"
 #include "win32window/form1.h"
 
-#include "win32about/frm_about.h"
-
 #include <shellapi.h>
 #include <windows.h>
 
@@ -17,11 +15,11 @@ namespace {
 int RunMessageLoop(fettarola::win32::Form1& Window)
 {
     MSG Message;
-    while (Window.Handle() != nullptr || fettarola::win32::AboutBoxWindow() != nullptr) {
+    while (Window.Handle() != nullptr || Window.About().Handle() != nullptr) {
         const BOOL Got = ::GetMessageW(&Message, nullptr, 0, 0);
         if (Got == 0) return int(Message.wParam);
         if (Got == -1) return 1;
-        HWND About = fettarola::win32::AboutBoxWindow();
+        HWND About = Window.About().Handle();
         if (About != nullptr && ::IsDialogMessageW(About, &Message)) continue;
         HWND Main = Window.Handle();
         if (Main != nullptr && ::IsDialogMessageW(Main, &Message)) continue;

@@ -3,11 +3,11 @@
 // controls. The windows go to Wine's null driver (scripts/test-windows.sh);
 // where no window can be made at all, the tests skip.
 
+#include "tests/support/designed_win32.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
-#include "win32host/twips.h"
 #include "win32window/form1.h"
 
 #include <gtest/gtest.h>
@@ -85,22 +85,13 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
     EXPECT_EQ(::SendMessageW(B.Form.Combo1, CB_GETCURSEL, 0, 0), 18);
     EXPECT_EQ(TextOf(B.Form.Combo1), L"1900 Kb");
 
-    // Fixed in size, no maximise button; the client area in twips.
+    // Fixed in size, no maximise button; the controls as described.
     const LONG_PTR Style = ::GetWindowLongPtrW(Main, GWL_STYLE);
     EXPECT_EQ(Style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
     EXPECT_NE(Style & WS_MINIMIZEBOX, 0);
-    const int Dpi = win32::ScreenDotsPerInch();
-    RECT Client;
-    ::GetClientRect(Main, &Client);
-    EXPECT_EQ(Client.right, win32::TwipsToPixels(3542, Dpi));
-    EXPECT_EQ(Client.bottom, win32::TwipsToPixels(2058, Dpi));
-    // Text1 stands in Frame2, placed from the frame's corner.
-    RECT Box;
-    ::GetWindowRect(B.Form.Text1, &Box);
-    ::MapWindowPoints(nullptr, Main, reinterpret_cast<POINT*>(&Box), 2);
-    EXPECT_EQ(Box.left, win32::TwipsToPixels(126 + 126, Dpi));
-    EXPECT_EQ(Box.top, win32::TwipsToPixels(252, Dpi));
-    EXPECT_EQ(Box.right - Box.left, win32::TwipsToPixels(2282, Dpi));
+    ExpectAsDesigned(Main, forms::Form1Design, [Main](std::size_t Index) {
+        return ::GetDlgItem(Main, int(ControlId::Frame2) + int(Index));
+    });
 
     // The menus, in order, with their access keys.
     HMENU Bar = ::GetMenu(Main);

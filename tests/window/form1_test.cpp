@@ -3,6 +3,7 @@
 #include "mainwindow/close_requests.h"
 #include "mainwindow/form1.h"
 #include "qthost/twips.h"
+#include "tests/support/designed_qt.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
@@ -166,20 +167,13 @@ void Form1Test::startsEmptyWith1900KbSelected()
 
 void Form1Test::placesControlsInTwips()
 {
-    QCOMPARE(TwipsToPixels(3542, 96), 236);
-    QCOMPARE(TwipsToPixels(2058, 96), 137);
+    // 15 twips to the pixel at 96 dpi, rounded to the nearest.
+    QCOMPARE(TwipsToPixels(1440, 96), 96);
+    QCOMPARE(TwipsToPixels(22, 96), 1);
+    QCOMPARE(TwipsToPixels(23, 96), 2);
     QCOMPARE(TwipsToPixels(1440, 120), 120);
     Bench B;
-    if (B.Form.logicalDpiX() != 96 || B.Form.logicalDpiY() != 96)
-        QSKIP("the screen is not at 96 dpi");
-    QCOMPARE(B.Form.centralWidget()->size(), QSize(236, 137));
-    QCOMPARE(B.Form.Frame2->geometry(), QRect(8, 0, 219, 43));
-    QCOMPARE(B.Form.Text1->geometry(), QRect(8, 17, 152, 18));
-    QCOMPARE(B.Form.Command1->geometry(), QRect(160, 17, 51, 18));
-    QCOMPARE(B.Form.Command2->geometry(), QRect(8, 101, 110, 26));
-    QCOMPARE(B.Form.Command3->geometry(), QRect(126, 101, 102, 26));
-    QCOMPARE(B.Form.Frame3->geometry(), QRect(8, 50, 219, 43));
-    QCOMPARE(B.Form.Combo1->geometry(), QRect(8, 17, 203, 20));
+    CompareWithDesign(B.Form.centralWidget(), forms::Form1Design);
 }
 
 void Form1Test::centresTheFrame_data()
@@ -513,8 +507,10 @@ void Form1Test::asksBeforeReplacingAnotherFilesSet()
     const std::string Earlier = ReadAll(B.Folder / "prova.000");
     B.Form.Text1->setText(B.In(QStringLiteral("$D/prova.iso")));
     B.Form.Combo1->setCurrentIndex(0); // 100 Kb
-    const QString Asked = QStringLiteral("message: Il file '") + B.In(QStringLiteral("$D/prova.000"))
-        + QStringLiteral("' è un pezzo della suddivisione di '") + B.In(QStringLiteral("$D/prova.zip"))
+    const QString Asked = QStringLiteral("message: Il file '")
+        + B.In(QStringLiteral("$D/prova.000"))
+        + QStringLiteral("' è un pezzo della suddivisione di '")
+        + B.In(QStringLiteral("$D/prova.zip"))
         + QStringLiteral("', un altro file. Sostituire quella suddivisione con questa?");
     B.Host.Answers = { MessageAnswer::No };
     B.Run(Command::Split);

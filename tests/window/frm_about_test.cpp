@@ -1,5 +1,7 @@
 #include "about/frm_about.h"
+#include "forms/about_design.h"
 #include "mainwindow/form1.h"
+#include "tests/support/designed_qt.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
@@ -273,16 +275,8 @@ void FrmAboutTest::placesControlsInTwips()
     ScriptedHost Host;
     ScriptedWindow Window(Host);
     frmAbout About(Host, Window, "/nessun/registro");
-    if (About.logicalDpiX() != 96 || About.logicalDpiY() != 96)
-        QSKIP("the screen is not at 96 dpi");
-    QCOMPARE(About.size(), QSize(397, 281));
-    QCOMPARE(About.Label1->geometry(), QRect(42, 8, 135, 26));
-    QCOMPARE(About.Frame1->geometry(), QRect(260, 17, 110, 51));
-    QCOMPARE(About.Text1->geometry(), QRect(25, 109, 345, 110));
-    QCOMPARE(About.cmdOK->geometry(), QRect(126, 235, 76, 23));
-    QCOMPARE(About.cmdSysInfo->geometry(), QRect(218, 235, 75, 23));
-    QVERIFY(About.Label1->font().bold());
-    QCOMPARE(About.Label1->font().pointSizeF(), 12.96);
+    CompareWithDesign(&About, forms::AboutDesign);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(About.Image2->pixmap().size(), QSize(78, 24));
     QCOMPARE(About.Image1->pixmap().size(), QSize(32, 32));
     // With no registry at all, the button says the tool is not available.

@@ -4,6 +4,7 @@
 // and the end of the program with the last window.
 
 #include "resources/resource_ids.h"
+#include "tests/support/designed_win32.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "win32/paths.h"
@@ -22,14 +23,10 @@ namespace {
 
 using win32::AboutControl;
 
-HWND Item(AboutControl Id) { return GetDlgItem(win32::AboutBoxWindow(), int(Id)); }
+// The box the running test opened.
+win32::frmAbout* About = nullptr;
 
-std::string TextOf(HWND Window)
-{
-    std::wstring Text(std::size_t(GetWindowTextLengthW(Window)) + 1, L'\0');
-    Text.resize(std::size_t(GetWindowTextW(Window, Text.data(), int(Text.size()))));
-    return Utf8FromWide(Text);
-}
+HWND Item(AboutControl Id) { return GetDlgItem(About->Handle(), int(Id)); }
 
 // Counts the shown dialog boxes into the int at Count.
 BOOL CALLBACK CountShownBoxes(HWND Each, LPARAM Count)
@@ -46,7 +43,7 @@ void Pump()
 {
     MSG Message;
     while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
-        HWND Box = win32::AboutBoxWindow();
+        HWND Box = About != nullptr ? About->Handle() : nullptr;
         if (Box != nullptr && IsDialogMessageW(Box, &Message)) continue;
         TranslateMessage(&Message);
         DispatchMessageW(&Message);
@@ -75,18 +72,21 @@ protected:
             GTEST_SKIP() << "needs a window driver: an X display, or Wine's null driver "
                             "(HKCU\\Software\\Wine\\Drivers, Graphics=null)";
         DestroyWindow(Probe);
-        win32::ShowAboutBox(Host, Window);
+        About = &Opened;
+        Opened.Show();
         Pump();
-        Box = win32::AboutBoxWindow();
+        Box = Opened.Handle();
         ASSERT_NE(Box, nullptr) << "the About box did not open";
     }
     void TearDown() override
     {
-        if (win32::AboutBoxWindow()) DestroyWindow(win32::AboutBoxWindow());
+        if (Opened.Handle()) DestroyWindow(Opened.Handle());
         Pump();
+        About = nullptr;
     }
     ScriptedHost Host;
     ScriptedWindow Window { Host };
+    win32::frmAbout Opened { Host, Window };
     HWND Box = nullptr;
 };
 
@@ -98,16 +98,16 @@ TEST_F(AboutBoxTest, OpensOnceOwnerlessWithTheFocusOnSystemInfo)
         nullptr, nullptr, nullptr, nullptr);
     SetActiveWindow(Other);
     ASSERT_EQ(GetActiveWindow(), Other);
-    win32::ShowAboutBox(Host, Window);
+    Opened.Show();
     Pump();
-    EXPECT_EQ(win32::AboutBoxWindow(), Box);
+    EXPECT_EQ(Opened.Handle(), Box);
     EXPECT_EQ(GetActiveWindow(), Box);
     DestroyWindow(Other);
     int Boxes = 0;
     EnumThreadWindows(GetCurrentThreadId(), CountShownBoxes, reinterpret_cast<LPARAM>(&Boxes));
     EXPECT_EQ(Boxes, 1);
 
-    EXPECT_EQ(TextOf(Box), "Fettarola 2.0");
+    EXPECT_EQ(Win32TextOf(Box), "Fettarola 2.0");
     EXPECT_TRUE(IsWindowVisible(Box));
     // Out of the taskbar through a hidden owner of its own, not as a tool
     // window: the caption keeps its icon.
@@ -126,74 +126,31 @@ TEST_F(AboutBoxTest, OpensOnceOwnerlessWithTheFocusOnSystemInfo)
     EXPECT_EQ(SendMessageW(Box, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
 }
 
-TEST_F(AboutBoxTest, ControlsStandInTwipsWithTheirTexts)
+TEST_F(AboutBoxTest, StandsAsDesigned)
 {
-    if (win32::ScreenDotsPerInch() != 96) GTEST_SKIP() << "the screen is not at 96 dpi";
-    RECT Client {};
-    GetClientRect(Box, &Client);
-    EXPECT_EQ(Client.right, 397);
-    EXPECT_EQ(Client.bottom, 281);
-
-    struct Expected {
-        AboutControl Id;
-        RECT Place; // left, top, right, bottom in pixels
-        const char* Text; // nullptr: not looked at
-    };
-    const Expected Controls[] = {
-        { AboutControl::Frame2, { 0, 0, 396, 278 }, "" },
-        { AboutControl::Image1, { 8, 8, 38, 38 }, nullptr },
-        { AboutControl::Label1, { 42, 8, 177, 34 }, "Fettarola 2.0" },
-        { AboutControl::Label2, { 42, 34, 253, 52 }, "Programma freeware realizzato da " },
-        { AboutControl::Label3, { 42, 50, 253, 68 }, "il team Fettarola (info@example.org)" },
-        { AboutControl::Label4, { 42, 67, 253, 85 }, "per il sito Esempio (www.example.org)" },
-        { AboutControl::Frame1, { 260, 17, 370, 68 }, "www.example.org" },
-        { AboutControl::Image2, { 277, 34, 354, 60 }, nullptr },
-        { AboutControl::Text1, { 25, 109, 370, 219 }, nullptr },
-        { AboutControl::cmdOK, { 126, 235, 202, 258 }, "OK" },
-        { AboutControl::cmdSysInfo, { 218, 235, 293, 258 }, "&System Info..." },
-    };
-    for (const Expected& Control : Controls) {
-        SCOPED_TRACE(int(Control.Id));
-        HWND Handle = Item(Control.Id);
-        ASSERT_NE(Handle, nullptr);
-        RECT Place {};
-        GetWindowRect(Handle, &Place);
-        MapWindowPoints(HWND_DESKTOP, Box, reinterpret_cast<POINT*>(&Place), 2);
-        EXPECT_EQ(Place.left, Control.Place.left);
-        EXPECT_EQ(Place.top, Control.Place.top);
-        EXPECT_EQ(Place.right, Control.Place.right);
-        EXPECT_EQ(Place.bottom, Control.Place.bottom);
-        if (Control.Text) {
-            EXPECT_EQ(TextOf(Handle), Control.Text);
-        }
+    ExpectAsDesigned(Box, forms::AboutDesign, [](std::size_t Index) {
+        return Item(Index == std::size_t(forms::Index(forms::AboutPart::cmdOK))
+                ? AboutControl::cmdOK
+                : AboutControl(100 + int(Index)));
+    });
+    // The description in pixels, at the resolution it was drawn for.
+    if (win32::ScreenDotsPerInch() == 96) {
+        RECT Client {};
+        GetClientRect(Box, &Client);
+        EXPECT_EQ(Client.right, 397);
+        EXPECT_EQ(Client.bottom, 281);
     }
-
-    // The note: nine lines, as the edit control keeps them.
-    const std::string Note = TextOf(Item(AboutControl::Text1));
-    EXPECT_EQ(Note.rfind("Grazie per aver installato Fettarola 2.0\r\n\r\n", 0), 0u) << Note;
+    // The note: nine lines.
+    const std::string Note = Win32TextOf(Item(AboutControl::Text1));
     std::size_t Lines = 1;
     for (std::size_t At = Note.find("\r\n"); At != std::string::npos;
          At = Note.find("\r\n", At + 2))
         ++Lines;
     EXPECT_EQ(Lines, 9u);
-
     // A credit too wide for its place is cut, never wrapped over the next.
     for (const AboutControl Id :
         { AboutControl::Label2, AboutControl::Label3, AboutControl::Label4 })
         EXPECT_EQ(GetWindowLongW(Item(Id), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
-
-    LOGFONTW Title {};
-    auto Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::Label1), WM_GETFONT, 0, 0));
-    ASSERT_NE(GetObjectW(Font, sizeof Title, &Title), 0);
-    EXPECT_EQ(Title.lfWeight, FW_BOLD);
-    EXPECT_EQ(Title.lfHeight, -17); // 12.96 points at 96 dpi
-    EXPECT_EQ(std::wstring(Title.lfFaceName), L"MS Sans Serif");
-    // The other controls: the classic 8-point face the twips were laid out for.
-    LOGFONTW Face {};
-    Font = reinterpret_cast<HFONT>(SendMessageW(Item(AboutControl::cmdSysInfo), WM_GETFONT, 0, 0));
-    ASSERT_NE(GetObjectW(Font, sizeof Face, &Face), 0);
-    EXPECT_EQ(Face.lfHeight, -11);
-    EXPECT_EQ(std::wstring(Face.lfFaceName), L"MS Sans Serif");
 }
 
 TEST_F(AboutBoxTest, PicturesAndColours)
@@ -285,7 +242,7 @@ TEST_P(AboutBoxKeys, GoThroughTheDialogManager)
 
     Press(Case.Key);
 
-    EXPECT_EQ(win32::AboutBoxWindow() == nullptr, Case.Closes);
+    EXPECT_EQ(Opened.Handle() == nullptr, Case.Closes);
     EXPECT_FALSE(IsWindow(Box) && Case.Closes);
     if (!Case.Closes) {
         EXPECT_EQ(GetFocus(), Item(Case.FocusAfter));
@@ -321,11 +278,11 @@ TEST_F(AboutBoxTest, OpensAgainFromItsDesignedState)
     SetWindowTextW(Item(AboutControl::Text1), L"cambiato");
     SendMessageW(Box, WM_COMMAND, IDOK, 0);
     Pump();
-    ASSERT_EQ(win32::AboutBoxWindow(), nullptr);
-    win32::ShowAboutBox(Host, Window);
+    ASSERT_EQ(Opened.Handle(), nullptr);
+    Opened.Show();
     Pump();
-    ASSERT_NE(win32::AboutBoxWindow(), nullptr);
-    EXPECT_EQ(TextOf(Item(AboutControl::Text1)).rfind("Grazie", 0), 0u);
+    ASSERT_NE(Opened.Handle(), nullptr);
+    EXPECT_EQ(Win32TextOf(Item(AboutControl::Text1)).rfind("Grazie", 0), 0u);
 }
 
 } // namespace

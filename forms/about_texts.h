@@ -16,11 +16,6 @@ inline constexpr char Frame1Tooltip[] = "Esempio - il sito degli esempi";
 inline constexpr char cmdOK[] = "OK";
 inline constexpr char cmdSysInfo[] = "&System Info...";
 
-// Label1's face and size; where the face is missing the toolkit picks the
-// nearest it has.
-inline constexpr char TitleFace[] = "MS Sans Serif";
-inline constexpr double TitlePoints = 12.96;
-
 // Nine lines, the last without a line end.
 inline constexpr char ThankYouNote[] = "Grazie per aver installato Fettarola 2.0\n"
                                        "\n"
