@@ -178,8 +178,16 @@ bool Form1::TakeFileDrop(QEvent* Event)
     auto* Drop = static_cast<QDropEvent*>(Event);
     const auto Path = DroppedFile(Drop->mimeData());
     if (!Path) return false;
+    // Only the path is read: the drop is a copy (or a link), never the move
+    // a file manager may propose, after which it could delete the file.
+    const Qt::DropActions Offered = Drop->possibleActions();
+    const Qt::DropAction Answer = Offered & Qt::CopyAction ? Qt::CopyAction
+        : Offered & Qt::LinkAction                         ? Qt::LinkAction
+                                                           : Qt::IgnoreAction;
+    if (Answer == Qt::IgnoreAction) return false;
     if (!Drag) SetBoxText(*Path);
-    Drop->acceptProposedAction();
+    Drop->setDropAction(Answer);
+    Drop->accept();
     return true;
 }
 

@@ -486,10 +486,16 @@ void Form1Test::takesAGivenFile()
             ? Control->rect().bottomRight() - QPoint(2, 2)
             : Control->rect().center();
         const QPoint At = Control->mapTo(&B.Form, Inside);
-        QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        // Shift proposes a move; only the path is read, so the answer is
+        // a copy.
+        const Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent Enter(At, Offered, &Data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(B.Form.windowHandle(), &Enter);
-        QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent Drop(At, Offered, &Data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(B.Form.windowHandle(), &Drop);
+        const bool Taken = boxAfter != u"prima";
+        QCOMPARE(Drop.isAccepted(), Taken);
+        if (Taken) QCOMPARE(Drop.dropAction(), Qt::CopyAction);
     }
     QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
     QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 Kb"));
