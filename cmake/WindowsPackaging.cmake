@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows: the install rules and CPack's NSIS installer. Included from the
 # top-level CMakeLists.txt for WIN32 builds.
 #

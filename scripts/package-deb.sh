@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian, installs it, checks the
 # installed files and runs fettarola-cli, then removes and purges it.
 # Needs root (or sudo) for apt-get. Not part of the tests: it changes the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 64-bit installer, made from this build by cpack, run silently under
 # Wine as a user would run it from a script: it must put the programs and
 # the copyright note into the 64-bit Program Files, make the Start-menu

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "sysinfo/sys_info.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"

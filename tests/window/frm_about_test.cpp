@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "about/frm_about.h"
 #include "mainwindow/form1.h"
 #include "tests/support/recording_engine.h"
