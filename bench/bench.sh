@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Split and join with fettarola-cli against two yardsticks on the same files
 # in the same run, the tools taking turns: coreutils (split -b, cat) and
 # 7-Zip (7zz a -ttar -v, 7zz x; tar, so nothing is compressed). Prints the

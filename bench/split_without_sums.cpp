@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Splits a file as fettarola-cli does, on the same engine and console host,
 // but without the sums file, so that bench/bench.sh can tell what the sums
 // cost a split. The size is read as fettarola-cli reads --size.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Splits a file from the main window's "Suddividi" button, in a real window,
 // with every message box answered at once; prints the seconds the click
 // took. Used by bench/bench.sh under Xvfb.

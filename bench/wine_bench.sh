@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fettarola-cli.exe under wine64 against the Linux fettarola-cli on the same
 # 1 GiB file of random bytes in memory, cut at 1900 KB (552 pieces) and
 # joined back. Prints the median seconds of each, split and join, and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the packages say of themselves, the same for the Debian package and
 # the Windows installer: who makes them, where to find them, what they hold.
 set(CPACK_PACKAGE_VENDOR "gli sviluppatori di Fettarola")

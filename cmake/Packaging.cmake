@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration and the Debian package: manual pages, shell completion,
 # icons, AppStream metainfo, the documentation files and CPack's DEB settings.
 # Included from the top-level CMakeLists.txt after its own install rules.

@@ -1,9 +1,10 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows: the install rules and CPack's NSIS installer. Included from the
 # top-level CMakeLists.txt for WIN32 builds.
 #
 # Installed, all in one folder: fettarola-cli.exe, fettarola.exe (the window,
-# when this build has it) and copyright.txt. The programs link everything
-# statically, so nothing else goes beside them.
+# when this build has it), copyright.txt and the licence, LICENZA.txt. The
+# programs link everything statically, so nothing else goes beside them.
 #
 #   cpack --config build-win64/CPackConfig.cmake    # Fettarola-<version>-win64.exe
 #
@@ -33,6 +34,22 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
     ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/copyright.txt DESTINATION .)
 
+  # The licence's full text travels with the programs, as the GPL asks. It
+  # is the build machine's own copy (Debian's base-files has it), not one
+  # kept in the sources; with CRLF so that any Notepad shows its lines.
+  set(FETTAROLA_LICENCE_TEXT /usr/share/common-licenses/GPL-3 CACHE FILEPATH
+    "The text of the GNU General Public License, version 3, that the packages carry")
+  if(NOT EXISTS "${FETTAROLA_LICENCE_TEXT}")
+    message(FATAL_ERROR "No licence text at ${FETTAROLA_LICENCE_TEXT}: the Windows packages "
+      "must carry the GPL, version 3 (install base-files, or give -DFETTAROLA_LICENCE_TEXT=...)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${FETTAROLA_LICENCE_TEXT}")
+  file(READ "${FETTAROLA_LICENCE_TEXT}" fettarola_licence)
+  set(fettarola_licence_file ${CMAKE_CURRENT_BINARY_DIR}/packaging/LICENZA.txt)
+  file(CONFIGURE OUTPUT ${fettarola_licence_file} CONTENT "${fettarola_licence}" @ONLY
+    NEWLINE_STYLE CRLF)
+  install(FILES ${fettarola_licence_file} DESTINATION .)
+
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(fettarola_bits 64)
   else()
@@ -58,6 +75,8 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
   set(CPACK_NSIS_UNINSTALL_NAME Disinstalla)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+  # A page of the installer shows the licence before anything is installed.
+  set(CPACK_RESOURCE_FILE_LICENSE ${fettarola_licence_file})
   if(TARGET fettarola)
     set(CPACK_PACKAGE_EXECUTABLES fettarola Fettarola)
     set(CPACK_NSIS_INSTALLED_ICON_NAME fettarola.exe)

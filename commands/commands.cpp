@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "commands/commands.h"
 
 #include "commands/command_texts.h"

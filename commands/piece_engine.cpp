@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "commands/piece_engine.h"
 
 #include "engine/assemble_file.h"

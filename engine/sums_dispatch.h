@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The two builds of XXH3-128 behind the Hasher: one for any processor of the

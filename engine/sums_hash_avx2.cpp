@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // XXH3-128 compiled with -mavx2 (see the top-level CMakeLists.txt); only
 // ever called where the processor has AVX2. Nothing but xxHash and the
 // routines' table may be compiled here (see sums_dispatch.h).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Fettarola's icon, a file cut into three slices, as PNG at each size.
 
 Usage: packaging/draw-icons.py [OUTPUT_FOLDER]   (default: resources/icons)

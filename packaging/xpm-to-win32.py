@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns one of our XPM pictures into what a Windows resource file takes.
 
 Usage: packaging/xpm-to-win32.py icon   PICTURE.xpm OUTPUT.ico

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Files on POSIX descriptors. Bytes move from file to file inside the kernel

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "qthost/qt_host.h"
 
 #include "system/launch.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds Fettarola (the window and fettarola-cli) and the tests for
 # 64-bit Windows into build-win64/ and for 32-bit Windows into build-win32/,
 # with Debian's mingw-w64, then makes the packages in build-windows/: an

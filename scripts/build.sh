@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $FETTAROLA_BUILD_DIR).
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Configures and builds into build/ (or $FETTAROLA_BUILD_DIR): the targets
+# named as arguments (and what they need), or everything, the tests too.
+#   build.sh [TARGET...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FETTAROLA_BUILD_DIR:-$top/build}
@@ -7,4 +10,8 @@ build=${FETTAROLA_BUILD_DIR:-$top/build}
 # shellcheck disable=SC2086
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   ${FETTAROLA_CMAKE_OPTIONS:-} >/dev/null
-cmake --build "$build"
+if [ $# -gt 0 ]; then
+  cmake --build "$build" --target "$@"
+else
+  cmake --build "$build"
+fi

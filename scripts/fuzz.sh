@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer into build-fuzz/ (or
 # $FETTAROLA_FUZZ_BUILD_DIR) and runs each for SECONDS (default 20).
 # Skips, saying why, where clang or its libFuzzer is missing.

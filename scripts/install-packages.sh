@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named as arguments that are not installed yet;
 # does nothing, and asks nothing of apt, when all of them are.
 set -euo pipefail

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian, installs it, checks the
 # installed files and runs fettarola-cli, then removes and purges it.
 # Needs root (or sudo) for apt-get. Not part of the tests: it changes the
 # machine's installed packages. The package stays in build-deb/ (or
-# $FETTAROLA_DEB_BUILD_DIR).
+# $FETTAROLA_DEB_BUILD_DIR). The tools it uses are installed when missing
+# and stay; the fettarola package it installs is purged again on every way
+# out, a failed check or an interruption included.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FETTAROLA_DEB_BUILD_DIR:-$top/build-deb}
@@ -15,21 +18,45 @@ fail() {
   echo "package-deb: $*" >&2
   exit 1
 }
+# Whether dpkg has fettarola in any state but "not installed": unpacked,
+# half installed or configured, or removed with its configuration file left.
+present() {
+  local state
+  state=$(dpkg-query -W -f='${db:Status-Status}' fettarola 2>/dev/null) &&
+    [ -n "$state" ] && [ "$state" != not-installed ]
+}
+
+# Set once apt-get is asked to install the package: from then on, whatever
+# happens, the package goes again.
+put_in=0
+work=""
+clean_up() {
+  local status=$?
+  trap - EXIT INT TERM
+  [ -z "$work" ] || rm -rf "$work"
+  if [ "$put_in" = 1 ] && present; then
+    echo "package-deb: purging the fettarola package it installed" >&2
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y fettarola >/dev/null ||
+      { echo "package-deb: the purge failed: run apt-get purge fettarola" >&2; status=1; }
+  fi
+  exit "$status"
+}
+trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# An installed fettarola is someone's own: the checks below would replace
+# it and then remove it.
+if present; then
+  fail "fettarola is installed already: remove it first (apt-get purge fettarola); \
+this script installs its own package and removes it again"
+fi
 
 step "Packages for building and checking"
 "$top/scripts/setup.sh"
-tools=(dpkg-dev lintian desktop-file-utils appstream man-db)
-missing=()
-for package in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-    || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# bash-completion for the completion's check below, man-db for man -w.
+"$top/scripts/install-packages.sh" dpkg-dev lintian desktop-file-utils appstream man-db \
+  bash-completion
 
 step "Build for /usr with Debian's hardening flags in $build"
 # CMake reads the flags from the environment only when it first configures,
@@ -56,6 +83,7 @@ lintian --pedantic --display-info "$deb"
 echo "lintian: no errors"
 
 step "apt-get install ./$(basename "$deb")"
+put_in=1
 (cd "$build" && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")")
 
 step "Installed files"
@@ -105,7 +133,6 @@ else
   echo "fettarola-cli --help: exit 0"
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 head -c 300000 /dev/urandom >"$work/prova.bin"
 cp "$work/prova.bin" "$work/originale"
 fettarola-cli split "$work/prova.bin" --size 100

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that the Windows build, its packages and its
 # tests need, when missing: mingw-w64's compilers, GoogleTest's sources,
 # xxHash's header (libxxhash-dev: the builds take a copy of xxhash.h),

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need, when missing:
-# e2fsprogs and mount make the slow device the flush test writes to.
+# e2fsprogs and mount make the slow device the flush test writes to;
+# hardinfo is the system-information tool that the About box's "System
+# Info..." starts, as the registry file names it (sysinfo/fettarola.reg);
+# clang and its runtime libraries (libFuzzer among them) build the fuzz
+# targets that the test command runs.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev qt6-base-dev \
-  libxcb1-dev qt6-translations-l10n libxxhash-dev xxhash xvfb xauth xdotool e2fsprogs mount
+  libxcb1-dev qt6-translations-l10n libxxhash-dev xxhash xvfb xauth xdotool e2fsprogs mount \
+  hardinfo clang libclang-rt-dev

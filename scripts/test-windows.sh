@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, cross-builds for Windows (scripts/build-windows.sh) and runs the
 # 64-bit tests under Wine. The 32-bit build is only built and linked: a
 # kernel without 32-bit support cannot start its programs.

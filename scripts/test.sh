@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sets up, builds and runs every test: a short fuzzing run, then CTest. The
+# test that writes about 9 GB (label "large") runs only when CI=true or
+# FETTAROLA_LARGE_TESTS=1.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"

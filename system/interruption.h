@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Ctrl-C and termination requests. The signal handler only notes the signal;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "win32/files.h"
 
 #include "host/failures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Paths on Windows: the engine's paths are UTF-8, the wide Win32 calls take

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "win32host/win32_host.h"
 
 #include "host/failures.h"

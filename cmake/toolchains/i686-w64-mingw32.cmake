@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows (i686) from Debian: g++-mingw-w64-i686-posix.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(FETTAROLA_MINGW_TRIPLET i686-w64-mingw32)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What both Windows toolchains share, for the FETTAROLA_MINGW_TRIPLET and
 # CMAKE_SYSTEM_PROCESSOR they set first: Debian's mingw-w64 POSIX-threads
 # compilers, and programs that link the C++ runtime, libgcc and winpthread

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows (x86_64) from Debian: g++-mingw-w64-x86-64-posix.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(FETTAROLA_MINGW_TRIPLET x86_64-w64-mingw32)

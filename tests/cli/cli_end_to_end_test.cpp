@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "engine/split_file.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/scripted_host.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // fettarola-cli against files that fail for real: the fault shim, loaded
 // with LD_PRELOAD, makes system calls fail on the files a test names (see
 // fault_shim.cpp). Whatever fails, the user reads which file and why, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // fettarola-cli splitting a source again over its earlier set, stopped by
 // the fault shim (see fault_shim.cpp) at each rename of the replacement in
 // turn: killed just before or just after it, interrupted there, or with that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // fettarola-cli as a user starts it, for the end-to-end suites: the real

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // fettarola-cli.exe end to end on Windows: arguments that the ANSI code page
 // cannot spell, output in UTF-8 when redirected, and the exit statuses.
 

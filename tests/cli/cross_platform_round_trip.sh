@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets made on Linux join on Windows and the other way round, byte for byte:
 # the Linux fettarola-cli against fettarola-cli.exe under wine64.
 #

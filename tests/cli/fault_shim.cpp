@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Real faults for fettarola-cli, loaded into it with LD_PRELOAD: its closes,
 // writes, kernel copies and flushes fail as they do on a worn stick or a
 // full disk, and it has to cope with them as it would there. Linux only. The

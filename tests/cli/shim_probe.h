@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Whether the fault shim gets into fettarola-cli at all, for the suites that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A split and a join onto a slow device, as a USB stick is: when
 # fettarola-cli says it is done, the device itself has taken every byte of
 # the pieces and of the joined file, not only the page cache, so that the

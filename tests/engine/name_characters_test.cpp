@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Splits and joins on a host whose names are characters and whose headers
 // keep the name tail in a one-byte code page, as on Windows. The code page
 // here is Latin-1, on the real files of the platform the tests run on.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "engine/sums_file.h"
 
 #include "engine/sums_dispatch.h"

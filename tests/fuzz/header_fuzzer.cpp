@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The header reader on any bytes: it never reads past them, and what it
 // calls well formed reads back as the digits it holds.
 

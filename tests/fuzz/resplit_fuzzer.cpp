@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Splits a source over an earlier set of the same names, in memory, with a
 // fault at one operation of the second split (a failure, or the user asking
 // to stop) and maybe a second one during its clean-up. Whatever happens, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target's seeds in the ordinary build, so that its checks of
 // the check and the join hold on every run of the tests, not only in the
 // clang build. Built once for each target, with its seeds' folder and a

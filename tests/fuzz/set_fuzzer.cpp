@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Builds a set of up to eight pieces from the input, in memory, and holds the
 // check and the join to the same verdict: the join succeeds exactly when the
 // check says it would, then gives back every counted piece's data in order,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sums file's reader on any bytes: it never fails on them, a problem
 // names a line the file has, and what it reads well is written back by
 // ComposeSums into a file that reads the same.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A program for the launch tests: started as "segna FILE WORD...", it writes
 // each WORD on a line of its own into FILE, which appears under its name only
 // once complete; started with no word, it makes its own path plus ".fatto".

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where Win32 files differ from POSIX ones: sharing, the read-only
 // attribute, devices, names the ANSI code page cannot spell, name tails
 // kept in the ANSI code page, and the table of Win32 errors; and the moves,

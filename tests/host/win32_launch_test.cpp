@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The launch on Windows: the line goes whole to the system, whose quoting
 // picks the program; no shell reads it, and a line that starts nothing fails
 // with the number of its cause.

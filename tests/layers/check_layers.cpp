@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks every #include of the project against the table of folders in
 // CONTRIBUTING.md: which project folders and files, and which system or
 // toolkit headers, each folder's files may include. The table is the one

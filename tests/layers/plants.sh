@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Breaks each layering rule once, in a copy of the tree, and expects the
 # include check to fail naming the file that breaks it; then links a call of
 # the platform's file factory, declared by hand where no include rule can

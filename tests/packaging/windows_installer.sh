@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 64-bit installer, made from this build by cpack, run silently under
-# Wine as a user would run it from a script: it must put the programs and
-# the copyright note into the 64-bit Program Files, make the Start-menu
-# entries, register its uninstaller among the installed programs and give
-# a fettarola-cli.exe that runs; its uninstaller, also silent, must then
+# Wine as a user would run it from a script: it must put the programs, the
+# copyright note and the licence into the 64-bit Program Files, make the
+# Start-menu entries, register its uninstaller among the installed programs
+# and give a fettarola-cli.exe that runs; its uninstaller, also silent, must then
 # take all of that away again.
 #
 #   windows_installer.sh CPACK BUILD_DIR WINE64 HAS_WINDOW VERSION
@@ -87,7 +88,7 @@ expect_files() { # folder what expected...
   [ "$got" = "$want" ] || fail "$what holds"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
 }
 
-programs=(copyright.txt Disinstalla.exe fettarola-cli.exe)
+programs=(copyright.txt Disinstalla.exe fettarola-cli.exe LICENZA.txt)
 entries=("Disinstalla Fettarola.lnk")
 if [ "$has_window" = 1 ]; then
   programs+=(fettarola.exe)
@@ -96,6 +97,11 @@ fi
 expect_files "$folder" "the 64-bit Program Files folder" "${programs[@]}"
 [ ! -e "$folder_x86" ] || fail "the 64-bit installer wrote into Program Files (x86)"
 expect_files "$start_menu" "the Start-menu folder" "${entries[@]}"
+# The GPL's own text, with the line ends Notepad shows.
+grep -q "Version 3, 29 June 2007" "$folder/LICENZA.txt" ||
+  fail "LICENZA.txt is not the GPL, version 3"
+[ "$(grep -c $'\r$' "$folder/LICENZA.txt")" = "$(wc -l <"$folder/LICENZA.txt")" ] ||
+  fail "LICENZA.txt has lines without CRLF"
 
 registered=$("$wine64" reg query "$uninstall_key" 2>&1) ||
   fail "the uninstaller is not registered under $uninstall_key"

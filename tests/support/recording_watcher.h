@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A watcher for the host's copies in tests: it keeps every byte a copy shows

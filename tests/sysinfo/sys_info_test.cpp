@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "sysinfo/registry_location.h"
 #include "sysinfo/sys_info.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
@@ -5,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fettarola::testing {
 namespace {
@@ -174,6 +178,46 @@ TEST(StartSysInfoTest, TriesTheTwoLocationsInOrder)
         }
         EXPECT_EQ(Registry.OpenKeys(), 0u);
     }
+}
+
+// The window run from the build tree reads the file the build writes there;
+// installed, or anywhere else, it reads the installed one.
+TEST(RegistryLocationTest, OnlyAProgramAtTheTopOfTheBuildTreeReadsItsFile)
+{
+    TempFolder Folder;
+    ASSERT_EQ(::symlink(BuildTree, (Folder / "collegamento").c_str()), 0);
+    const std::string Tree = BuildTree;
+    const struct {
+        const char* What;
+        std::string ProgramFile;
+        std::string Expected;
+    } Cases[] = {
+        { "the window in the build tree", Tree + "/fettarola", BuildTreeRegistryFile },
+        { "through a link to the tree", Folder / "collegamento/fettarola", BuildTreeRegistryFile },
+        { "through .. in the path", Tree + "/tests/../fettarola", BuildTreeRegistryFile },
+        { "installed", "/usr/bin/fettarola", InstalledRegistryFile },
+        { "a folder below the tree", Tree + "/tests/fettarola", InstalledRegistryFile },
+        { "a folder that is not there", Folder / "nessuna/fettarola", InstalledRegistryFile },
+        { "no folder at all", "fettarola", InstalledRegistryFile },
+        { "no program file", "", InstalledRegistryFile },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(RegistryFileFor(Case.ProgramFile), Case.Expected);
+    }
+    // This test program stands below the tree's top, as the other tests do.
+    EXPECT_EQ(DefaultRegistryFile, InstalledRegistryFile);
+    EXPECT_EQ(RunningProgramFile().substr(0, Tree.size() + 1), Tree + "/");
+}
+
+// The build tree's file names a tool, so "System Info..." starts it.
+TEST(RegistryLocationTest, TheBuildTreesFileNamesTheTool)
+{
+    registry::Registry Registry(BuildTreeRegistryFile);
+    std::string Tool;
+    ASSERT_TRUE(GetKeyValue(Registry, registry::HKEY_LOCAL_MACHINE, ToolKey, ToolValue, Tool))
+        << BuildTreeRegistryFile;
+    EXPECT_EQ(Tool, "hardinfo");
 }
 
 } // namespace

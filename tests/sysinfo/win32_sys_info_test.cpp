@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lookup against the machine's own registry, under Wine: values are
 // written by the tests through the system's calls, so that each type, each
 // length and a missing terminating zero can be stored exactly, and removed

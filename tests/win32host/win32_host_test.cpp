@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Win32 window host where it needs no screen of its own: the open-file
 // record as the wide chooser takes it and the chosen path back, the
 // existence test, and the caption's pacing on a plain window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Win32 main window as its user meets it: what it shows at start, and
 // its buttons and menu entries running the shared procedures over its own
 // controls. The windows go to Wine's null driver (scripts/test-windows.sh);

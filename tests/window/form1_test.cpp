@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "about/frm_about.h"
 #include "engine/split_file.h"
 #include "mainwindow/close_requests.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real fettarola on an X display of its own, driven through the
 # keyboard as a new user would: type a path, Tab to a button, Enter, and
 # answer every box with the keyboard. It splits a file and joins it back,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Asks an X11 window to close as a window manager does for its close
 // button and Alt+F4: a WM_DELETE_WINDOW message. Used by the end-to-end
 // test, which runs no window manager.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The About box on the system's controls, under Wine: one box at a time,
 // its controls in twips, the keys through the dialog manager as the
 // program's message loop hands them over, the system-information button,

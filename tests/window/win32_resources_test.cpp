@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The programs as Explorer sees them: each built .exe carries the icon, one
 // 32 × 32 picture in 16 colours, and an Italian version block; the window's
 // also carries the About box's logo.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # What the window tests of this folder share to drive a real window on an X
 # display of their own through xdotool, with no window manager. A test

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The man page tells how to join a set and check its sums without
+# Fettarola. Those commands, read from the page itself, are run on sets the
+# real fettarola-cli makes: the join must give back the source byte for
+# byte, and the checks must pass on a whole set and fail on a damaged one.
+#   man_page_recipes.sh MAN_PAGE_SOURCE FETTAROLA_CLI
+set -euo pipefail
+page=$1 cli=$2
+if ! command -v xxhsum >/dev/null; then
+  echo "SKIPPED: the checks need xxhsum (Debian package xxhash)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# The example blocks (.EX to .EE) of the section titled $1, as shell lines,
+# one file each: recipe.1, recipe.2, ...
+examples() {
+  awk -v title=".SH \"$1\"" -v out="$work/recipe" '
+    /^\.SH/ { inside = ($0 == title); next }
+    inside && /^\.EX/ { n++; taking = 1; next }
+    inside && /^\.EE/ { taking = 0; next }
+    inside && taking { gsub(/\\-/, "-"); print > (out "." n) }
+  ' "$page"
+}
+examples "RICOMPORRE SENZA FETTAROLA"
+[ -f "$work/recipe.1" ] && [ ! -f "$work/recipe.2" ] ||
+  { echo "FAIL: no single example under RICOMPORRE SENZA FETTAROLA in $page"; exit 1; }
+mv "$work/recipe.1" "$work/join.sh"
+examples "VERIFICA SENZA FETTAROLA"
+[ -f "$work/recipe.2" ] || { echo "FAIL: not two examples under VERIFICA SENZA FETTAROLA"; exit 1; }
+mv "$work/recipe.1" "$work/check-pieces.sh"
+mv "$work/recipe.2" "$work/check-joined.sh"
+
+# Three pieces, the last shorter; two whole pieces and one of header alone;
+# past a hundred pieces, where the names' order must still be the numbers'.
+for length in 25000 20480 1048576; do
+  set_dir=$work/set-$length
+  mkdir "$set_dir"
+  head -c "$length" /dev/urandom >"$set_dir/prova.zip"
+  "$cli" split "$set_dir/prova.zip" --size 10K >/dev/null 2>&1 || fail "$length bytes: the split failed"
+  mv "$set_dir/prova.zip" "$work/originale"
+  (cd "$set_dir" && bash "$work/check-pieces.sh" >/dev/null) ||
+    fail "$length bytes: the check of the pieces fails on a whole set"
+  (cd "$set_dir" && bash "$work/join.sh") || fail "$length bytes: the join failed"
+  cmp -s "$work/originale" "$set_dir/prova.zip" || fail "$length bytes: the joined file differs"
+  (cd "$set_dir" && bash "$work/check-joined.sh" >/dev/null) ||
+    fail "$length bytes: the check of the joined file fails on the source's bytes"
+  # One byte of the first piece's data changed: both checks see it.
+  printf '\xff' | dd of="$set_dir/prova.000" bs=1 seek=100 conv=notrunc status=none
+  if (cd "$set_dir" && bash "$work/check-pieces.sh" >/dev/null 2>&1); then
+    fail "$length bytes: the check of the pieces passes a damaged piece"
+  fi
+  (cd "$set_dir" && rm prova.zip && bash "$work/join.sh")
+  if (cd "$set_dir" && bash "$work/check-joined.sh" >/dev/null 2>&1); then
+    fail "$length bytes: the check of the joined file passes a file joined from a damaged piece"
+  fi
+done
+[ "$failed" = 0 ] && echo "PASS: the man page's join and checks, on three sets"
+exit "$failed"
