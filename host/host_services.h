@@ -127,6 +127,10 @@ public:
     // or the target once committed. Throws when it cannot, never for an
     // interruption: a clean-up must finish.
     virtual void Discard() = 0;
+    // The bytes written so far, read from the first, under whichever name
+    // the file bears now, if that still leads to it: a piece of a stream is
+    // hashed once its header is known.
+    virtual std::unique_ptr<ReadFile> ReadBack() = 0;
 };
 
 // A file moved aside from its name under a temporary one in the same
