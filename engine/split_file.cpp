@@ -169,10 +169,11 @@ public:
 
         SplitCursor Cursor(LargestPieceSize, PieceSize);
         if (!StartStreamPiece(0)) return false;
-        std::string Chunk;
+        std::vector<char> Buffer(StreamChunk);
         bool Ended = false;
         while (!Ended) {
-            Chunk = Stream.Read(StreamChunk);
+            const std::string_view Chunk(
+                Buffer.data(), Stream.ReadInto(Buffer.data(), Buffer.size()));
             Ended = Chunk.size() < StreamChunk;
             if (m_Done == 0 && ReadPieceHeader(Chunk).HasMagic)
                 return Refuse(texts::AlreadySplit, MessageKind::PlainMessage);
@@ -195,7 +196,7 @@ public:
                 }
                 At += std::size_t(Length);
             }
-            PutStreamBytes(std::string_view(Chunk).substr(From));
+            PutStreamBytes(Chunk.substr(From));
         }
         m_Pieces.back()->Close();
         if (!(m_Done > PieceSize))

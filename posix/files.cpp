@@ -126,6 +126,11 @@ public:
         Bytes.resize(ReadUpTo(m_Descriptor, Bytes.data(), Count, m_Path));
         return Bytes;
     }
+    std::size_t ReadInto(char* Bytes, std::size_t Count) override
+    {
+        ThrowIfInterrupted();
+        return ReadUpTo(m_Descriptor, Bytes, Count, m_Path);
+    }
     FileIdentity Identity() override
     {
         return { std::uint64_t(m_Status.st_dev), std::uint64_t(m_Status.st_ino) };
@@ -503,6 +508,9 @@ std::unique_ptr<ReadFile> OpenStandardInput()
     if (Descriptor < 0) throw FailureFromErrno(errno, "standard input");
     auto File = std::make_unique<PosixReadFile>(Descriptor, "standard input");
     File->Examine();
+    // A pipe of 1 MiB rather than 64 KiB: the writer and this program take
+    // turns far less often. Only a hint; a pipe that stays small still works.
+    if (S_ISFIFO(File->Status().st_mode)) ::fcntl(Descriptor, F_SETPIPE_SZ, 1 << 20);
     return File;
 }
 
