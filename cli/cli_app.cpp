@@ -7,7 +7,9 @@
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/piece_size.h"
+#include "engine/assemble_file.h"
 #include "engine/piece_header.h"
+#include "engine/split_file.h"
 #include "host/failures.h"
 #include "system/console.h"
 #include "system/system_files.h"
@@ -32,8 +34,10 @@ struct CommandLine {
     std::optional<std::string> Size;
     std::optional<std::string> Pieces;
     std::optional<std::string> Into;
+    std::optional<std::string> Name; // split -: the name the stream stands for
     bool Yes = false;
     bool Force = false;
+    bool ToStandardOutput = false; // join --stdout
 };
 
 // An option that takes a value, as "--name VALUE" or "--name=VALUE". Returns
@@ -67,6 +71,7 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
     std::string Why;
     for (std::size_t At = 1; At < Arguments.size() && Why.empty(); ++At) {
         const std::string& Word = Arguments[At];
+        // "-" alone is standard input, as GNU split reads it.
         const bool IsOption = !OptionsEnded && Word.starts_with("-") && Word.size() > 1;
         if (IsOption && Word == "--") {
             OptionsEnded = true;
@@ -74,6 +79,9 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
         } else if (IsOption && Splits && TakeValue(Arguments, At, "--pieces", Line.Pieces, Why)) {
         } else if (IsOption && (Splits || Joins)
             && TakeValue(Arguments, At, "--into", Line.Into, Why)) {
+        } else if (IsOption && Splits && TakeValue(Arguments, At, "--name", Line.Name, Why)) {
+        } else if (IsOption && Joins && (Word == "--stdout" || Word == "-c")) {
+            Line.ToStandardOutput = true;
         } else if (IsOption && Joins && Word == "--yes") {
             Line.Yes = true;
         } else if (IsOption && Splits && Word == "--force") {
@@ -90,6 +98,13 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
     if (!Why.empty()) return Why;
     if (!PathSeen) return Line.Command + " vuole il nome di un file";
     if (Line.Size && Line.Pieces) return "--size e --pieces non vanno insieme";
+    const bool FromStream = Splits && Line.Path == "-";
+    if (FromStream && !Line.Name)
+        return "split - vuole --name NOME: il nome che avrebbe il file letto dallo standard input";
+    if (FromStream && Line.Pieces)
+        return "--pieces non vale per lo standard input, di cui la lunghezza non è nota";
+    if (!FromStream && Line.Name) return "--name vale solo per split - (lo standard input)";
+    if (Line.ToStandardOutput && Line.Into) return "--stdout e --into non vanno insieme";
     return {};
 }
 
@@ -109,6 +124,24 @@ int Finish(const CommandResult& Result, std::FILE* Output, std::FILE* Errors)
     if (!Result.Message.empty())
         PrintTo(Result.Done ? Output : Errors, "%s\n", Result.Message.c_str());
     return Code(Result.Done ? ExitStatus::Success : ExitStatus::Failure);
+}
+
+// split -: the bytes come down a pipe; typed at a terminal they would
+// never end as the user means them to.
+int SplitStandardInput(const CommandLine& Line, std::int64_t PieceSize, ConsoleHost& Host,
+    std::FILE* Output, std::FILE* Errors, std::FILE* Input)
+{
+    if (Input != nullptr && IsTerminal(Input)) {
+        PrintTo(Errors,
+            "fettarola-cli: lo standard input è un terminale: split - legge i dati da una pipe "
+            "o da un file ('... | fettarola-cli split - --name NOME')\n");
+        return Code(ExitStatus::Usage);
+    }
+    const std::unique_ptr<ReadFile> Stream = OpenStandardInput();
+    const bool Done = SplitStreamInto(Host, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
+    Host.EndProgress();
+    return Finish(
+        { Done, std::string(Done ? texts::SplitDoneMenu : texts::SplitFailed) }, Output, Errors);
 }
 
 int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
@@ -146,6 +179,7 @@ int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FI
     // does only when told to.
     ConsoleHost Host(Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors,
         Input, "--force");
+    if (Line.Path == "-") return SplitStandardInput(Line, PieceSize, Host, Output, Errors, Input);
     PieceEngine Engine;
     const CommandResult Result
         = SplitCommand(Host, Engine, Line.Path, PieceSize, Entry::Terminal, Line.Into.value_or(""));
@@ -153,8 +187,26 @@ int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FI
     return Finish(Result, Output, Errors);
 }
 
+// join --stdout: the joined bytes are the only thing on standard output,
+// checked piece by piece against the sums as they go; nothing is asked.
+int JoinToStandardOutput(const CommandLine& Line, std::FILE* Errors)
+{
+    ConsoleHost Host(QuestionPolicy::AnswerNo, Errors, nullptr);
+    if (!EndsInFirstPiece(Line.Path)) {
+        Host.ShowMessage(std::string(texts::WrongNameMenu), MessageKind::WarningMessage,
+            std::string(texts::WrongNameTitle));
+        return Code(ExitStatus::Failure);
+    }
+    const std::unique_ptr<WrittenFile> Out = OpenStandardOutput();
+    const bool Done = AssembleFileTo(Host, Line.Path, *Out);
+    Host.EndProgress();
+    if (!Done) PrintTo(Errors, "%s\n", std::string(texts::JoinFailed).c_str());
+    return Code(Done ? ExitStatus::Success : ExitStatus::Failure);
+}
+
 int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
 {
+    if (Line.ToStandardOutput) return JoinToStandardOutput(Line, Errors);
     ConsoleHost Host(
         Line.Yes ? QuestionPolicy::AnswerYes : QuestionPolicy::AskTerminal, Errors, Input);
     PieceEngine Engine;

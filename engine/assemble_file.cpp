@@ -66,7 +66,9 @@ public:
         m_Watcher.Whole = &m_WholeHash;
     }
 
-    bool Run(const std::string& Folder)
+    // Into a file in Folder (beside the pieces when empty), or into Stream
+    // when given.
+    bool Run(const std::string& Folder, WrittenFile* Stream = nullptr)
     {
         if (CharacterCount(m_Filename, m_Units) < NameTailSize)
             throw MakeFailure(FailureKind::BadFileName, m_Filename);
@@ -87,7 +89,7 @@ public:
         const std::string Joined = JoinedName(m_Filename, *Tail, m_Units);
         const std::string Output
             = Folder.empty() ? Joined : PathInFolder(Folder, FileNamePart(Joined));
-        if (OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
+        if (!Stream && OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
@@ -97,7 +99,12 @@ public:
                 SumsProblemMessage(m_Sums), MessageKind::WarningMessage, texts::VerifyTitle);
         const bool Verifies = m_Sums.State == SumsState::Usable;
         const std::optional<FileIdentity> FirstIdentity = m_Files.Identify(m_Filename);
-        m_Output = m_Files.CreateBeside(Output, Permissions);
+        if (Stream) {
+            m_Out = Stream;
+        } else {
+            m_Output = m_Files.CreateBeside(Output, Permissions);
+            m_Out = m_Output.get();
+        }
         // Until the last piece is open its length is a guess: as long as the
         // others.
         m_Total = (FirstLength - std::int64_t(PieceHeaderSize)) * First.PieceCount;
@@ -133,6 +140,11 @@ public:
         if (!Verifies
             && (m_Files.Identify(m_Filename) != FirstIdentity || m_Files.Identify(m_Sums.Path)))
             return Refuse(texts::SetChanged, MessageKind::WarningMessage, texts::VerifyTitle);
+        if (Stream) {
+            Stream->Flush();
+            m_Host.SetCaption(std::string(texts::DoneCaption));
+            return true;
+        }
         // Asked once the joined bytes are known and checked: a set that
         // cannot be joined asks nothing, and the sums tell whether the file
         // at the name holds these bytes already.
@@ -172,7 +184,7 @@ private:
     {
         for (std::int64_t Copied = 0; Copied < Data;) {
             const std::int64_t Part = std::min(Data - Copied, CopyPart);
-            if (m_Output->CopyFrom(Piece, Part, Watcher) != Part)
+            if (m_Out->CopyFrom(Piece, Part, Watcher) != Part)
                 throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
             Copied += Part;
             m_Done += Part;
@@ -247,7 +259,8 @@ private:
     FileServices& m_Files;
     const std::string& m_Filename;
     const NameCharacters m_Units;
-    std::unique_ptr<WrittenFile> m_Output;
+    std::unique_ptr<WrittenFile> m_Output; // the joined file, when it is one
+    WrittenFile* m_Out = nullptr; // where the bytes go: m_Output or a stream
     SetSums m_Sums;
     Hasher m_WholeHash;
     PieceAndWholeHashes m_Watcher; // the piece's hash and the joined file's
@@ -262,15 +275,14 @@ bool AssembleFile(HostServices& Host, const std::string& Filename)
     return AssembleFileInto(Host, Filename, {});
 }
 
-bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
+namespace {
+
+bool Assemble(
+    HostServices& Host, const std::string& Filename, const std::string& Folder, WrittenFile* Stream)
 {
-    if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
-            std::string(texts::JoinTitle))
-        != MessageAnswer::Yes)
-        return false;
     Joiner Join(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return Join.Run(Folder); });
+        return WithMemoryAsFailure([&] { return Join.Run(Folder, Stream); });
     } catch (const HostFailure& Failure) {
         const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
         ReportFailure(Host, Failure);
@@ -281,6 +293,22 @@ bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std
             ReportFailure(Host, *CleanUpFailure);
         throw;
     }
+}
+
+} // namespace
+
+bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
+{
+    if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
+            std::string(texts::JoinTitle))
+        != MessageAnswer::Yes)
+        return false;
+    return Assemble(Host, Filename, Folder, nullptr);
+}
+
+bool AssembleFileTo(HostServices& Host, const std::string& Filename, WrittenFile& Output)
+{
+    return Assemble(Host, Filename, {}, &Output);
 }
 
 } // namespace fettarola

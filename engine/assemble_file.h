@@ -28,4 +28,12 @@ bool AssembleFile(HostServices& Host, const std::string& Filename);
 // when Folder is empty. Every guard holds for that place.
 bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder);
 
+// The same with the joined bytes written to Output, a stream such as the
+// program's standard output, without asking: nothing is named, replaced or
+// removed. Each piece is checked against its line of the sums as it is
+// copied; a piece that differs stops the join with a message naming it,
+// once the bytes read before it have gone out, as a decompressor stops at a
+// damaged block.
+bool AssembleFileTo(HostServices& Host, const std::string& Filename, WrittenFile& Output);
+
 } // namespace fettarola

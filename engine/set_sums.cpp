@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <vector>
+
 namespace fettarola {
 
 namespace {
@@ -106,10 +108,12 @@ SetSums ReadSetSums(
 
 void ReadRest(ReadFile& File, ByteWatcher& Watcher)
 {
+    // One buffer for the whole file.
+    std::vector<char> Buffer(HashPart);
     for (;;) {
-        const std::string Part = File.Read(HashPart);
-        Watcher.See(Part);
-        if (Part.size() < HashPart) return;
+        const std::size_t Got = File.ReadInto(Buffer.data(), Buffer.size());
+        Watcher.See(std::string_view(Buffer.data(), Got));
+        if (Got < Buffer.size()) return;
     }
 }
 

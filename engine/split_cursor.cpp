@@ -16,10 +16,15 @@ SplitCursor::SplitCursor(std::int64_t SourceLength, std::int64_t PieceSize)
 
 SplitStep SplitCursor::Next()
 {
+    return Next(std::int32_t(std::min<std::int64_t>(BlockSize, m_SourceLength - m_Position)));
+}
+
+SplitStep SplitCursor::Next(std::int32_t BlockLength)
+{
     SplitStep Step;
     Step.PieceNumber = m_PieceNumber;
     Step.Fill = m_Fill;
-    Step.BlockLength = std::int32_t(std::min<std::int64_t>(BlockSize, m_SourceLength - m_Position));
+    Step.BlockLength = BlockLength;
     m_Position += Step.BlockLength;
     m_Fill += Step.BlockLength;
     // The test counts the header bytes, the cut does not: a block that

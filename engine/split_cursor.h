@@ -28,6 +28,9 @@ public:
     bool AtEnd() const { return m_Position == m_SourceLength; }
     // The next block.
     SplitStep Next();
+    // The next block of a stream, whose length is only known as it is read:
+    // BlockLength bytes, BlockSize but for the last.
+    SplitStep Next(std::int32_t BlockLength);
     // How many piece files the whole split writes, the header-only ones
     // included.
     int PieceFiles() const;

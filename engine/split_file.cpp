@@ -25,6 +25,14 @@ namespace {
 // caption and the window still move several times a second.
 constexpr std::int64_t MoveThreshold = 512 * 1024;
 
+// A stream is read this many bytes at a time: whole blocks, so that the
+// pieces are cut where a file's would be, and few calls.
+constexpr std::size_t StreamChunk = 50 * BlockSize;
+
+// A stream has no permissions to pass on: its pieces get what the umask
+// allows a new file.
+constexpr std::uint32_t StreamPermissions = 0666;
+
 // Rewrites Caption in place: a split writes one for every block, and
 // the text outgrows the short-string buffer.
 void StepCaption(const SplitStep& Step, std::string& Caption)
@@ -137,6 +145,90 @@ public:
         return true;
     }
 
+    // The same from a stream, whose length is known only at its end: the
+    // pieces are cut exactly as a file of the same bytes would be, each
+    // piece's header and sum waiting until the count is known. A name taken
+    // by another file is found as its piece is started. A stream that turns
+    // out too short, or too long for 999 pieces, is refused once that is
+    // known, and every piece written is removed.
+    bool RunStream(
+        ReadFile& Stream, std::int64_t PieceSize, const std::string& Folder, SumsChoice Sums)
+    {
+        if (CharacterCount(FileNamePart(m_Filename), m_Units) < NameTailSize)
+            return Refuse(texts::NameTooShort, MessageKind::WarningMessage, texts::NameTitle);
+        if (PieceSize < BlockSize || PieceSize > LargestPieceSize)
+            throw MakeFailure(FailureKind::InvalidArgument);
+        m_PieceBase = Folder.empty() ? m_Filename : PathInFolder(Folder, FileNamePart(m_Filename));
+        const std::string HeaderTail = m_Files.HeaderTailFor(NameTailOf(m_Filename, m_Units));
+        if (HeaderTail.size() != NameTailSize)
+            throw MakeFailure(FailureKind::InvalidArgument, m_Filename);
+        m_HeaderTail = HeaderTail;
+        m_StaleTails = { HeaderTail };
+        m_SumsPath = FolderPart(m_PieceBase) + std::string(FileNamePart(m_Filename))
+            + std::string(SumsExtension);
+        if (Sums == SumsChoice::Write)
+            m_SumsFile = m_Files.CreateBeside(m_SumsPath, StreamPermissions, Placement::Temporary);
+
+        SplitCursor Cursor(LargestPieceSize, PieceSize);
+        if (!StartStreamPiece(0)) return false;
+        std::vector<char> Buffer(StreamChunk);
+        bool Ended = false;
+        while (!Ended) {
+            const std::string_view Chunk(
+                Buffer.data(), Stream.ReadInto(Buffer.data(), Buffer.size()));
+            Ended = Chunk.size() < StreamChunk;
+            if (m_Done == 0 && ReadPieceHeader(Chunk).HasMagic)
+                return Refuse(texts::AlreadySplit, MessageKind::PlainMessage);
+            if (m_SumsFile) m_SourceHash.Add(Chunk);
+            std::size_t From = 0;
+            for (std::size_t At = 0; At < Chunk.size();) {
+                const auto Length
+                    = std::int32_t(std::min<std::size_t>(BlockSize, Chunk.size() - At));
+                const SplitStep Step = Cursor.Next(Length);
+                m_Waiting.push_back(Step);
+                if (Step.ClosesPiece) {
+                    PutStreamBytes(
+                        std::string_view(Chunk).substr(From, At + Step.IntoCurrent - From));
+                    From = At + std::size_t(Step.IntoCurrent);
+                    m_Pieces.back()->Close();
+                    if (int(m_Pieces.size()) >= MaxPieceCount)
+                        return Refuse(
+                            texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
+                    if (!StartStreamPiece(int(m_Pieces.size()))) return false;
+                }
+                At += std::size_t(Length);
+            }
+            PutStreamBytes(Chunk.substr(From));
+        }
+        m_Pieces.back()->Close();
+        if (!(m_Done > PieceSize))
+            return Refuse(texts::TooSmall, MessageKind::WarningMessage, texts::SizeTitle);
+
+        // The count is known: every piece's header, and its sum, which
+        // covers the header and so can only be made now, from the bytes
+        // read back.
+        const int PieceCount = int(m_Done / PieceSize) + 1;
+        for (std::size_t Number = 0; Number < m_Pieces.size(); ++Number) {
+            m_Headers.push_back(BuildPieceHeader(int(Number), PieceCount, HeaderTail));
+            if (!m_SumsFile) continue;
+            Hasher PieceHash;
+            PieceHash.Add(m_Headers.back());
+            const std::unique_ptr<ReadFile> Written = m_Pieces[Number]->ReadBack();
+            Written->Read(PieceHeaderSize);
+            HashRest(*Written, PieceHash);
+            m_PieceSums.push_back(
+                { std::string(FileNamePart(m_Pieces[Number]->Target())), PieceHash.Result() });
+        }
+        if (m_SumsFile) WriteSums();
+        WriteHeaders();
+        CommitPieces();
+        RemoveStalePieces(int(m_Pieces.size()), m_Survey);
+        m_Host.SetCaption(std::string(texts::DoneCaption));
+        for (const HostFailure& Failure : m_LateFailures)
+            ReportFailure(m_Host, Failure);
+        return true;
+    }
+
     // Removes every piece this split wrote, under whichever name it bears,
     // and returns the failures of that clean-up.
     // Once the new set stands (its names taken and on the device), nothing
@@ -191,6 +283,48 @@ private:
         m_PieceHash->Add(m_Headers.back());
         m_Watcher.Piece = m_PieceHash.get();
         return true;
+    }
+
+    // A piece of a stream: made as a file's is, with zeros where its header
+    // will stand. A name taken by anything but a piece of the same name's
+    // earlier set is replaced only after the user says Yes; false after a
+    // No, with everything written removed.
+    bool StartStreamPiece(int Number)
+    {
+        const Placement Where = Number == 0 ? Placement::Temporary : Placement::TargetWhenFree;
+        m_Pieces.push_back(m_Files.CreateBeside(
+            PieceName(m_PieceBase, Number, m_Units), StreamPermissions, Where));
+        WrittenFile& Piece = *m_Pieces.back();
+        if (Piece.Replaces() && !m_Survey.Foreign) {
+            const PieceHeader Header = HeaderOf(Piece.Target());
+            if (!(Header.HasMagic && Header.NameTail == m_HeaderTail)) {
+                m_Survey.Foreign = Piece.Target();
+                m_Survey.ForeignHeader = Header;
+                if (!MayReplace(Piece.Target(), Header)) {
+                    for (const HostFailure& Failure : Abandon())
+                        ReportFailure(m_Host, Failure);
+                    return false;
+                }
+                if (Header.HasMagic) m_StaleTails.push_back(Header.NameTail);
+            }
+        }
+        Piece.Write(std::string(PieceHeaderSize, '\0'));
+        return true;
+    }
+
+    // Bytes of the stream into the current piece, then the captions of the
+    // blocks they complete.
+    void PutStreamBytes(std::string_view Bytes)
+    {
+        if (!Bytes.empty()) m_Pieces.back()->Write(Bytes);
+        m_Done += std::int64_t(Bytes.size());
+        for (const SplitStep& Step : m_Waiting) {
+            StepCaption(Step, m_Caption);
+            m_Host.SetCaption(m_Caption);
+        }
+        m_Waiting.clear();
+        // The whole is not known until the stream ends.
+        m_Host.SetProgress(m_Done, 0);
     }
 
     // A piece's data is complete: its header waits until every piece's
@@ -425,6 +559,8 @@ private:
     std::vector<std::string> m_Headers; // each piece's, written once all are complete
     std::vector<SplitStep> m_Waiting; // blocks read whose captions are not shown yet
     std::string m_Caption;
+    NamesSurvey m_Survey; // a stream's: what its pieces found at their names
+    std::string m_HeaderTail; // a stream's, for the names its pieces find taken
     std::int64_t m_Done = 0;
     std::int64_t m_Total = 0;
 };
@@ -436,12 +572,12 @@ bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t Fil
     return SplitFileInto(Host, Filename, std::int64_t(FileSize) * 1024, {});
 }
 
-bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
-    const std::string& Folder, SumsChoice Sums)
+namespace {
+
+template <typename Body> bool RunSplit(HostServices& Host, Splitter& Split, Body&& Run)
 {
-    Splitter Split(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return Split.Run(PieceSize, Folder, Sums); });
+        return WithMemoryAsFailure(Run);
     } catch (const HostFailure& Failure) {
         const std::vector<HostFailure> CleanUpFailures = Split.Abandon();
         ReportFailure(Host, Failure);
@@ -453,6 +589,22 @@ bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t
             ReportFailure(Host, Later);
         throw;
     }
+}
+
+} // namespace
+
+bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
+    const std::string& Folder, SumsChoice Sums)
+{
+    Splitter Split(Host, Filename);
+    return RunSplit(Host, Split, [&] { return Split.Run(PieceSize, Folder, Sums); });
+}
+
+bool SplitStreamInto(HostServices& Host, ReadFile& Stream, const std::string& Name,
+    std::int64_t PieceSize, const std::string& Folder, SumsChoice Sums)
+{
+    Splitter Split(Host, Name);
+    return RunSplit(Host, Split, [&] { return Split.RunStream(Stream, PieceSize, Folder, Sums); });
 }
 
 } // namespace fettarola

@@ -38,4 +38,13 @@ enum class SumsChoice { Write, Skip };
 bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
     const std::string& Folder, SumsChoice Sums = SumsChoice::Write);
 
+// The same from Stream, a source read once in order whose length is known
+// only at its end (the program's standard input): the pieces are named, and
+// the header's name tail taken, as if the source were called Name, and come
+// out as a file of the same bytes would. A stream of no more than one piece,
+// or of more than 999 pieces, or one that starts as a piece does, is refused
+// once that is known, with every piece written removed.
+bool SplitStreamInto(HostServices& Host, ReadFile& Stream, const std::string& Name,
+    std::int64_t PieceSize, const std::string& Folder, SumsChoice Sums = SumsChoice::Write);
+
 } // namespace fettarola

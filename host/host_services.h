@@ -6,6 +6,7 @@
 // progress, and files. The window, the command-line companion and the tests
 // each plug in their own host.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -75,6 +76,14 @@ public:
     virtual std::int64_t Length() = 0;
     // The next Count bytes, fewer only when the end comes first.
     virtual std::string Read(std::size_t Count) = 0;
+    // The same into Bytes, which holds Count: a long read then fills one
+    // buffer again and again. Returns how many came.
+    virtual std::size_t ReadInto(char* Bytes, std::size_t Count)
+    {
+        const std::string Part = Read(Count);
+        std::copy(Part.begin(), Part.end(), Bytes);
+        return Part.size();
+    }
     virtual FileIdentity Identity() = 0;
     // Its permission bits (0777 and the like) when it was opened.
     virtual std::uint32_t Permissions() = 0;
@@ -129,6 +138,10 @@ public:
     // or the target once committed. Throws when it cannot, never for an
     // interruption: a clean-up must finish.
     virtual void Discard() = 0;
+    // The bytes written so far, read from the first, under whichever name
+    // the file bears now, if that still leads to it: a piece of a stream is
+    // hashed once its header is known.
+    virtual std::unique_ptr<ReadFile> ReadBack() = 0;
 };
 
 // A file moved aside from its name under a temporary one in the same

@@ -128,6 +128,11 @@ public:
         Bytes.resize(ReadUpTo(m_Descriptor, Bytes.data(), Count, m_Path));
         return Bytes;
     }
+    std::size_t ReadInto(char* Bytes, std::size_t Count) override
+    {
+        ThrowIfInterrupted();
+        return ReadUpTo(m_Descriptor, Bytes, Count, m_Path);
+    }
     FileIdentity Identity() override
     {
         return { std::uint64_t(m_Status.st_dev), std::uint64_t(m_Status.st_ino) };
@@ -289,6 +294,17 @@ public:
         m_Committed = false;
     }
 
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        const std::string& Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        std::unique_ptr<ReadFile> File = m_Files.OpenRead(Name);
+        const FileIdentity Made { std::uint64_t(m_Identity.st_dev),
+            std::uint64_t(m_Identity.st_ino) };
+        if (File->Identity() != Made) throw MakeFailure(FailureKind::FileNotFound, m_Target);
+        return File;
+    }
+
 private:
     // The file open again after Close, for a header written last or a flush
     // made once many files are written: by the name it bears now, and only
@@ -342,6 +358,61 @@ private:
     struct stat m_Identity; // the file as made, to know it again when reopened
     std::int64_t m_Position = 0; // bytes written by Write and CopyFrom
     std::int64_t m_WrittenBack = 0; // of which the kernel was asked to write back
+};
+
+// The program's standard output as the place a join writes to: the bytes
+// go out in order, and nothing is ever named, renamed or removed.
+class PosixStandardOutput final : public WrittenFile {
+public:
+    PosixStandardOutput()
+        : m_Buffer(FallbackBufferSize)
+    {
+    }
+    const std::string& Target() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override
+    {
+        ThrowIfInterrupted();
+        WriteAll(STDOUT_FILENO, Bytes, m_Name);
+    }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        ThrowIfInterrupted();
+        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
+        return fettarola::CopyThroughBuffer(
+            m_Buffer, Source, Posix != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(STDOUT_FILENO, Bytes, m_Name);
+            });
+    }
+    // A file the output was sent to reaches the device; a pipe or a
+    // terminal has none to reach.
+    void Flush() override
+    {
+        while (::fdatasync(STDOUT_FILENO) != 0) {
+            if (errno == EINVAL || errno == EROFS) return;
+            RetryOrStop(errno, m_Name);
+        }
+    }
+    void Close() override { }
+    void Commit() override { Flush(); }
+    void Discard() override { }
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+
+private:
+    std::string m_Name = "standard output";
+    std::vector<char> m_Buffer;
 };
 
 class PosixSetAsideFile final : public SetAsideFile {
@@ -430,6 +501,24 @@ std::unique_ptr<ReadFile> PosixFiles::OpenRead(const std::string& Path)
     if (S_ISDIR(File->Status().st_mode)) throw MakeFailure(FailureKind::IsFolder, Path);
     if (!S_ISREG(File->Status().st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Path);
     return File;
+}
+
+std::unique_ptr<ReadFile> OpenStandardInput()
+{
+    // A copy of the descriptor, which the file closes when it goes.
+    const int Descriptor = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (Descriptor < 0) throw FailureFromErrno(errno, "standard input");
+    auto File = std::make_unique<PosixReadFile>(Descriptor, "standard input");
+    File->Examine();
+    // A pipe of 1 MiB rather than 64 KiB: the writer and this program take
+    // turns far less often. Only a hint; a pipe that stays small still works.
+    if (S_ISFIFO(File->Status().st_mode)) ::fcntl(Descriptor, F_SETPIPE_SZ, 1 << 20);
+    return File;
+}
+
+std::unique_ptr<WrittenFile> OpenStandardOutput()
+{
+    return std::make_unique<PosixStandardOutput>();
 }
 
 std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(

@@ -46,7 +46,9 @@ std::size_t ReadUpTo(HANDLE File, char* Bytes, std::size_t Count, const std::str
         DWORD Got = 0;
         const DWORD Want = DWORD(std::min(Count - Done, LargestCall));
         if (!::ReadFile(File, Bytes + Done, Want, &Got, nullptr)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            // A pipe whose writer has gone ends there.
+            const DWORD Error = ::GetLastError();
+            if (Error == ERROR_HANDLE_EOF || Error == ERROR_BROKEN_PIPE) break;
             throw LastFailure(Path);
         }
         if (Got == 0) break;
@@ -92,6 +94,11 @@ public:
         std::string Bytes(Count, '\0');
         Bytes.resize(ReadUpTo(m_File, Bytes.data(), Count, m_Path));
         return Bytes;
+    }
+    std::size_t ReadInto(char* Bytes, std::size_t Count) override
+    {
+        ThrowIfInterrupted();
+        return ReadUpTo(m_File, Bytes, Count, m_Path);
     }
     FileIdentity Identity() override { return IdentityOf(InformationOf(m_File, m_Path)); }
     // Windows has one right to tell: whether the file may be written.
@@ -216,6 +223,19 @@ public:
         m_Committed = false;
     }
 
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        const std::string& Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        const HANDLE File = ::CreateFileW(WidePath(Name).c_str(), GENERIC_READ,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
+        auto Read = std::make_unique<Win32ReadFile>(File, m_Target);
+        if (Read->Identity() != m_Identity) throw MakeFailure(FailureKind::FileNotFound, m_Target);
+        return Read;
+    }
+
 private:
     // The file open again after Close, for a header written last or a
     // flush made once every piece is written: by the name it bears now,
@@ -252,6 +272,60 @@ private:
     std::optional<FileIdentity> m_Replaces;
     FileIdentity m_Identity; // the file as made, to know it again when reopened
     bool m_Committed = false;
+};
+
+// The program's standard output as the place a join writes to: the bytes
+// go out in order, and nothing is ever named, renamed or removed.
+class Win32StandardOutput final : public WrittenFile {
+public:
+    explicit Win32StandardOutput(HANDLE Output)
+        : m_Output(Output)
+        , m_Buffer(CopyBufferSize)
+    {
+    }
+    const std::string& Target() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override
+    {
+        ThrowIfInterrupted();
+        WriteAll(m_Output, Bytes, m_Name);
+    }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
+        return CopyThroughBuffer(
+            m_Buffer, Source, Win32 != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(m_Output, Bytes, m_Name);
+            });
+    }
+    // A file the output was sent to reaches the device; a pipe would wait
+    // for its reader, and a console has no device.
+    void Flush() override
+    {
+        if (::GetFileType(m_Output) == FILE_TYPE_DISK && !::FlushFileBuffers(m_Output))
+            throw LastFailure(m_Name);
+    }
+    void Close() override { }
+    void Commit() override { Flush(); }
+    void Discard() override { }
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+
+private:
+    HANDLE m_Output;
+    std::string m_Name = "standard output";
+    std::vector<char> m_Buffer;
 };
 
 // What may be replaced by a new file: nothing, a link (the link goes, what it
@@ -374,6 +448,23 @@ std::unique_ptr<ReadFile> Win32Files::OpenRead(const std::string& Path)
     if ((InformationOf(File, Path).dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw MakeFailure(FailureKind::IsFolder, Path);
     return Opened;
+}
+
+std::unique_ptr<ReadFile> OpenStandardInput()
+{
+    // A handle of its own, which the file closes when it goes.
+    HANDLE Input = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_INPUT_HANDLE),
+            ::GetCurrentProcess(), &Input, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        throw LastFailure("standard input");
+    return std::make_unique<Win32ReadFile>(Input, "standard input");
+}
+
+std::unique_ptr<WrittenFile> OpenStandardOutput()
+{
+    const HANDLE Output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (Output == INVALID_HANDLE_VALUE || Output == nullptr) throw LastFailure("standard output");
+    return std::make_unique<Win32StandardOutput>(Output);
 }
 
 std::unique_ptr<WrittenFile> Win32Files::CreateBeside(

@@ -8,6 +8,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,10 +28,18 @@ struct RunOptions {
     std::function<void(pid_t)> WhileRunning = {};
     // "NAME=value" entries added to the test's own environment.
     std::vector<std::string> Environment = {};
+    // Standard input, when not /dev/null: these bytes down a pipe, or a
+    // terminal of its own.
+    std::optional<std::string> Piped = {};
+    bool TerminalInput = false;
+    // Standard output into a pipe whose reader takes this many bytes, then
+    // closes it; the bytes read are the run's Out.
+    std::optional<std::size_t> ReaderStopsAfter = {};
 };
 
-// Runs fettarola-cli with no terminal: standard input is /dev/null. What it
-// writes is captured in a folder of its own, never in the folder under test.
+// Runs fettarola-cli with no terminal: standard input is /dev/null unless
+// asked otherwise. What it writes is captured in a folder of its own, never
+// in the folder under test.
 CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options = {});
 
 // A name in Folder that starts with Prefix, or "" when there is none.

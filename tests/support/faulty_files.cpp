@@ -93,6 +93,11 @@ public:
         m_Files.Check(Operation::Remove, Target());
         m_Real->Discard();
     }
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        m_Files.Check(Operation::Open, Target());
+        return std::make_unique<FaultyReadFile>(m_Files, m_Real->ReadBack());
+    }
 
 private:
     FaultyFiles& m_Files;

@@ -102,6 +102,10 @@ public:
         m_Temporary.clear();
         m_Committed = false;
     }
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        return m_Files.OpenRead(m_Committed ? m_Target : m_Temporary);
+    }
 
 private:
     MemoryFiles& m_Files;
