@@ -18,6 +18,7 @@ struct StreamCase {
     std::int64_t Bytes;
     bool Splits;
     const char* Refusal; // what standard error says when it does not
+    const char* Size = "10K";
 };
 
 const std::string TooSmall = "Questo file è più piccolo della grandezza in cui va suddiviso!";
@@ -37,6 +38,8 @@ TEST(CliPipesTest, SplitsAStreamAsAFileOfTheSameBytes)
         { "999 pieces", 998 * Piece + 1, true, nullptr },
         { "999 full pieces need a header-only 1000th", 999 * Piece, false, TooMany.c_str() },
         { "999 pieces and one byte more", 999 * Piece + 1, false, TooMany.c_str() },
+        { "pieces cut inside blocks", 5 * 11000 + 77, true, nullptr, "11KB" },
+        { "ending exactly at a cut: a header-only piece", 4 * 11000, true, nullptr, "11KB" },
     };
     for (const StreamCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
@@ -45,7 +48,7 @@ TEST(CliPipesTest, SplitsAStreamAsAFileOfTheSameBytes)
         RunOptions Pipe;
         Pipe.Piped = Bytes;
         const CliRun Split = RunCli(
-            { "split", "-", "--name", "dati.tar", "--size", "10K", "--into", FromPipe.path() },
+            { "split", "-", "--name", "dati.tar", "--size", Case.Size, "--into", FromPipe.path() },
             Pipe);
         if (!Case.Splits) {
             EXPECT_EQ(Split.Status, 1) << Split.Err;
@@ -56,7 +59,7 @@ TEST(CliPipesTest, SplitsAStreamAsAFileOfTheSameBytes)
         ASSERT_EQ(Split.Status, 0) << Split.Err;
         TempFolder FromFile;
         const std::string Source = FromFile.Write("dati.tar", Bytes);
-        ASSERT_EQ(RunCli({ "split", Source, "--size", "10K" }).Status, 0);
+        ASSERT_EQ(RunCli({ "split", Source, "--size", Case.Size }).Status, 0);
         std::vector<std::string> Expected = FromFile.Names();
         std::erase(Expected, "dati.tar");
         ASSERT_EQ(FromPipe.Names(), Expected);
