@@ -56,6 +56,10 @@
 # to leave the sums out, and fettarola-cli's join of that set, which has
 # nothing to check against), taking turns in the same rounds.
 #
+# The pipes: the 1.8 GB row fed to "fettarola-cli split -" and to
+# "split -b ... -" by the same cat, and joined by "join --stdout" and by cat
+# into a pipe whose reader, cat again, writes the file; taking turns.
+#
 # Needs about 13 GB of free memory (or disk, with the warning), and for the
 # disk row 6 GB free in DISK_DIR.
 set -euo pipefail
@@ -227,6 +231,14 @@ join_7zip() { 7zz x "$base/7zip/$1.tar.001" "-o$base/7zip" -bd -bso0 -bsp0 -y; }
 split_bare() { "$without_sums" "$base/$1.bin" "$2" "$base/bare"; }
 join_bare() { "$cli" join "$base/bare/$1.000" --yes; }
 
+# The 1.8 GB row through pipes: ours reading standard input and writing the
+# joined bytes to standard output, against split -b reading the same pipe
+# and cat writing into one. Each pipe's other end is cat, for both.
+split_pipe() { cat "$base/$1.bin" | "$cli" split - --name "$1.bin" --size "$2" --into "$base/pipe"; }
+join_pipe() { "$cli" join "$base/pipe/$1.000" --stdout | cat >"$base/pipe/$1.bin"; }
+split_catpipe() { cat "$base/$1.bin" | split -a 3 -d -b "$3" - "$base/catpipe/$1.part."; }
+join_catpipe() { cat "$base/catpipe/$1".part.* | cat >"$base/catpipe/$1.bin"; }
+
 # Microseconds of each round, by "operation stem tool".
 declare -A times
 
@@ -291,6 +303,17 @@ bench_sums() { # round
   fi
 }
 
+# Ours and coreutils through pipes on the 1.8 GB row, by turns.
+bench_pipes() { # round
+  if (($1 % 2 == 0)); then
+    bench_tool pipe big 1900 1945600 pipes
+    bench_tool catpipe big 1900 1945600 pipes
+  else
+    bench_tool catpipe big 1900 1945600 pipes
+    bench_tool pipe big 1900 1945600 pipes
+  fi
+}
+
 # The same split started from the window's "Suddividi" button, in a real
 # window under Xvfb, against fettarola-cli; the window reports the time its
 # click took. Both cut a hard link to the source in win/, beside which the
@@ -350,6 +373,7 @@ for ((round = 0; round < rounds; ++round)); do
   done
   [ -z "$xvfb_pid" ] || bench_window big 1900 "$round"
   bench_sums "$round"
+  bench_pipes "$round"
   [ "$disk" = 0 ] || bench_disk "$round"
 done
 
@@ -422,6 +446,18 @@ for op in split join; do
     "$(seconds "$with" "$(fastest "${times[$op sums ours]}")")" \
     "$(seconds "$bare" "$(fastest "${times[$op sums bare]}")")" \
     "$(ratio "$with" "$bare")" "$(awk -v a="$with" -v b="$bare" 'BEGIN {printf "%.3f", (a - b) / 1e6}')"
+done
+
+echo
+echo "Through pipes, 1.8 GB / 1900 KB (split - against split -b -, join --stdout against cat):"
+printf '%-26s %17s %17s %10s\n' operation ours coreutils ours/core
+for op in split join; do
+  ours_pipe=$(median "${times[$op pipes pipe]}")
+  core_pipe=$(median "${times[$op pipes catpipe]}")
+  printf '%-26s %s %s %10s\n' "$op 1.8 GB / 1900 KB" \
+    "$(seconds "$ours_pipe" "$(fastest "${times[$op pipes pipe]}")")" \
+    "$(seconds "$core_pipe" "$(fastest "${times[$op pipes catpipe]}")")" \
+    "$(ratio "$ours_pipe" "$core_pipe")"
 done
 
 if [ -n "$xvfb_pid" ]; then
