@@ -19,6 +19,7 @@ struct CliRun {
     DWORD Status = 0;
     std::string Output;
     std::string Errors;
+    std::string RawOutput; // the bytes as written
 };
 
 // Output as the test compares it: Windows ends redirected lines with CR LF.
@@ -36,8 +37,10 @@ HANDLE Inheritable(const std::string& Path, DWORD Access, DWORD Disposition)
 }
 
 // Runs fettarola-cli.exe with Arguments (UTF-8), no console and standard
-// input from NUL; its output and errors go to files in Folder.
-CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Arguments)
+// input from Input (NUL unless given); its output and errors go to files in
+// Folder.
+CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Arguments,
+    const std::string& Input = "NUL")
 {
     std::wstring Line = L"\"" + WidePath(FETTAROLA_CLI) + L"\"";
     for (const std::string& Argument : Arguments)
@@ -47,7 +50,7 @@ CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Argument
     STARTUPINFOW Start {};
     Start.cb = sizeof Start;
     Start.dwFlags = STARTF_USESTDHANDLES;
-    Start.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    Start.hStdInput = Inheritable(Input, GENERIC_READ, OPEN_EXISTING);
     Start.hStdOutput = Inheritable(OutputPath, GENERIC_WRITE, CREATE_ALWAYS);
     Start.hStdError = Inheritable(ErrorsPath, GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION Process {};
@@ -62,7 +65,8 @@ CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Argument
     ::GetExitCodeProcess(Process.hProcess, &Run.Status);
     ::CloseHandle(Process.hProcess);
     ::CloseHandle(Process.hThread);
-    Run.Output = WithoutCarriageReturns(ReadAll(OutputPath));
+    Run.RawOutput = ReadAll(OutputPath);
+    Run.Output = WithoutCarriageReturns(Run.RawOutput);
     Run.Errors = WithoutCarriageReturns(ReadAll(ErrorsPath));
     ::DeleteFileW(WidePath(OutputPath).c_str());
     ::DeleteFileW(WidePath(ErrorsPath).c_str());
@@ -98,6 +102,28 @@ TEST(CliWindowsTest, SplitsChecksAndJoinsANameTheAnsiCodePageCannotSpell)
     CliRun Join = RunCli(Folder, { "join", First, "--yes", "--into", Backslashed });
     EXPECT_EQ(Join.Status, 0u) << Join.Errors;
     EXPECT_TRUE(ReadAll(Into + "/" + Source.substr(Folder.path().size() + 1)) == Bytes);
+}
+
+// split - reads standard input to its end and cuts it as the file itself;
+// join --stdout writes the joined bytes alone.
+TEST(CliWindowsTest, SplitsStandardInputAndJoinsToStandardOutput)
+{
+    TempFolder Folder;
+    const std::string Bytes = PatternBytes(3 * 10240 + 777, 5);
+    const std::string Source = Folder.Write("dati.tar", Bytes);
+    const std::string Into = Folder / "flusso";
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Into).c_str(), nullptr));
+    CliRun Split = RunCli(
+        Folder, { "split", "-", "--name", "dati.tar", "--size", "10K", "--into", Into }, Source);
+    ASSERT_EQ(Split.Status, 0u) << Split.Errors;
+    ASSERT_EQ(RunCli(Folder, { "split", Source, "--size", "10K" }).Status, 0u);
+    for (const char* Piece : { "dati.000", "dati.001", "dati.002", "dati.003", "dati.tar.xxh128" })
+        EXPECT_TRUE(ReadAll(Into + "/" + Piece) == ReadAll(Folder / Piece)) << Piece;
+
+    CliRun Join = RunCli(Folder, { "join", Into + "/dati.000", "--stdout" });
+    EXPECT_EQ(Join.Status, 0u) << Join.Errors;
+    EXPECT_EQ(Join.Errors, "");
+    EXPECT_TRUE(Join.RawOutput == Bytes);
 }
 
 TEST(CliWindowsTest, ExitStatusesAreThoseOfLinux)
