@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "commands/piece_size.h"
 #include "engine/piece_header.h"
+#include "engine/sums_file.h"
 #include "host/failures.h"
 #include "system/console.h"
 #include "system/system_files.h"
@@ -34,6 +35,8 @@ struct CommandLine {
     std::optional<std::string> Into;
     bool Yes = false;
     bool Force = false;
+    bool Quiet = false;
+    bool Verbose = false;
 };
 
 // An option that takes a value, as "--name VALUE" or "--name=VALUE". Returns
@@ -78,6 +81,10 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
             Line.Yes = true;
         } else if (IsOption && Splits && Word == "--force") {
             Line.Force = true;
+        } else if (IsOption && (Splits || Joins) && (Word == "--quiet" || Word == "-q")) {
+            Line.Quiet = true;
+        } else if (IsOption && (Splits || Joins) && (Word == "--verbose" || Word == "-v")) {
+            Line.Verbose = true;
         } else if (IsOption) {
             return "opzione sconosciuta per " + Line.Command + ": " + Word;
         } else if (PathSeen) {
@@ -103,15 +110,44 @@ std::optional<int> ParseCount(const std::string& Text)
     return Count;
 }
 
-// Tells the final result: a success on Output, a failure on Errors.
-int Finish(const CommandResult& Result, std::FILE* Output, std::FILE* Errors)
+// What a split that succeeded made: how many pieces, and the first and last
+// by the names the user will look for.
+std::string SplitSuccess(const std::vector<std::string>& Made)
 {
-    if (!Result.Message.empty())
-        PrintTo(Result.Done ? Output : Errors, "%s\n", Result.Message.c_str());
+    std::vector<std::string> Pieces;
+    for (const std::string& Name : Made) {
+        if (!Name.ends_with(SumsExtension)) Pieces.push_back(Name);
+    }
+    if (Pieces.empty()) return std::string(texts::SplitDoneMenu);
+    return "Operazione completata correttamente. Il file è stato suddiviso in "
+        + std::to_string(Pieces.size()) + " pezzi, da '" + Pieces.front() + "' a '" + Pieces.back()
+        + "'.";
+}
+
+std::string JoinSuccess(const std::vector<std::string>& Made)
+{
+    if (Made.empty()) return std::string(texts::JoinDoneMenu);
+    return "File ricomposto in '" + Made.back() + "'.";
+}
+
+// Tells the final result on Errors: stdout is left to data. A success says
+// what was made, unless the user asked for quiet.
+int Finish(const CommandResult& Result, const std::string& Success, const CommandLine& Line,
+    std::FILE* Errors)
+{
+    if (Result.Done && !Line.Quiet)
+        PrintTo(Errors, "%s\n", Success.c_str());
+    else if (!Result.Done && !Result.Message.empty())
+        PrintTo(Errors, "%s\n", Result.Message.c_str());
     return Code(Result.Done ? ExitStatus::Success : ExitStatus::Failure);
 }
 
-int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
+FileNaming NamingOf(const CommandLine& Line)
+{
+    return Line.Verbose ? FileNaming::Verbose : FileNaming::Silent;
+}
+
+int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
 {
     std::int64_t PieceSize = std::int64_t(DefaultKilobytes) * 1024;
     if (Line.Size) {
@@ -145,23 +181,23 @@ int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FI
     // A split asks only whether to replace another file's set, which it
     // does only when told to.
     ConsoleHost Host(Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors,
-        Input, "--force");
+        Input, "--force", NamingOf(Line));
     PieceEngine Engine;
     const CommandResult Result
         = SplitCommand(Host, Engine, Line.Path, PieceSize, Entry::Terminal, Line.Into.value_or(""));
     Host.EndProgress();
-    return Finish(Result, Output, Errors);
+    return Finish(Result, SplitSuccess(Host.Made()), Line, Errors);
 }
 
-int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
+int Join(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
 {
-    ConsoleHost Host(
-        Line.Yes ? QuestionPolicy::AnswerYes : QuestionPolicy::AskTerminal, Errors, Input);
+    ConsoleHost Host(Line.Yes ? QuestionPolicy::AnswerYes : QuestionPolicy::AskTerminal, Errors,
+        Input, "--yes", NamingOf(Line));
     PieceEngine Engine;
     const CommandResult Result
         = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, Line.Into.value_or(""));
     Host.EndProgress();
-    return Finish(Result, Output, Errors);
+    return Finish(Result, JoinSuccess(Host.Made()), Line, Errors);
 }
 
 } // namespace
@@ -184,8 +220,8 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
     if (const std::string Why = Parse(Arguments, Line); !Why.empty())
         return UsageError(Errors, Why);
     try {
-        if (Line.Command == "split") return Split(Line, Output, Errors, Input);
-        if (Line.Command == "join") return Join(Line, Output, Errors, Input);
+        if (Line.Command == "split") return Split(Line, Errors, Input);
+        if (Line.Command == "join") return Join(Line, Errors, Input);
         return CheckCommand(Line.Path, Output, Errors);
     } catch (const Interrupted& Stop) {
         PrintTo(Errors, "fettarola-cli: interrotto\n");

@@ -32,6 +32,8 @@ inline constexpr const char* HelpText
       "      Legge i pezzi senza scrivere nulla e dice, pezzo per pezzo, che cosa\n"
       "      troverebbe l'unione: con le somme legge ogni byte, senza solo le\n"
       "      intestazioni.\n"
+      "  Con split e join: -q, --quiet non dice nulla quando riesce; -v, --verbose\n"
+      "  nomina ogni file man mano che lo crea.\n"
       "  fettarola-cli -h, --help\n"
       "      Mostra questo aiuto.\n"
       "  fettarola-cli --version\n"
@@ -39,7 +41,8 @@ inline constexpr const char* HelpText
       "\n"
       "Stato di uscita: 0 se riesce, 1 se rifiutato o fallito, 2 per un errore d'uso,\n"
       "130 o 143 se interrotto (SIGINT o SIGTERM): i file già scritti sono rimossi.\n"
-      "I messaggi vanno sullo standard error; l'avanzamento vi compare solo se è un\n"
-      "terminale.\n";
+      "Lo standard output porta solo il rapporto di check, l'aiuto e la versione; gli\n"
+      "altri messaggi vanno sullo standard error, dove l'avanzamento compare solo se\n"
+      "è un terminale.\n";
 
 } // namespace fettarola

@@ -25,8 +25,11 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
 
     CliRun Split = RunCli({ "split", Path, "--size", "100" });
     EXPECT_EQ(Split.Status, 0) << Split.Err;
-    EXPECT_EQ(Split.Out, "Operazione completata correttamente. Il file è stato suddiviso.\n");
-    EXPECT_EQ(Split.Err, ""); // no terminal, no progress
+    EXPECT_EQ(Split.Out, "");
+    // No terminal, no progress: only what was made, and where.
+    EXPECT_EQ(Split.Err,
+        "Operazione completata correttamente. Il file è stato suddiviso in 3 pezzi, da '"
+            + (Folder / "prova.000") + "' a '" + (Folder / "prova.002") + "'.\n");
     EXPECT_EQ(SizeOf(Folder / "prova.002"), 45216);
 
     CliRun Check = RunCli({ "check", Folder / "prova.000" });
@@ -39,8 +42,62 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
     ASSERT_EQ(::unlink(Path.c_str()), 0);
     CliRun Join = RunCli({ "join", Folder / "prova.000", "--yes" });
     EXPECT_EQ(Join.Status, 0) << Join.Err;
-    EXPECT_EQ(Join.Out, "File ricomposto!\n");
+    EXPECT_EQ(Join.Out, "");
+    EXPECT_EQ(Join.Err, "File ricomposto in '" + Path + "'.\n");
     EXPECT_TRUE(ReadAll(Path) == Source);
+}
+
+// Standard output carries only what a script reads (the check's report);
+// -q leaves out the success, -v names each file as it is made. Refusals
+// are told whatever the options.
+TEST_F(CliTest, EachStreamCarriesWhatScriptsExpect)
+{
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    TempFolder Joined;
+    const std::string Made = "creazione del file '" + (Folder / "prova.zip.xxh128")
+        + "'\ncreazione del file '" + (Folder / "prova.000") + "'\ncreazione del file '"
+        + (Folder / "prova.001") + "'\ncreazione del file '" + (Folder / "prova.002") + "'\n";
+    const std::string SplitDone
+        = "Operazione completata correttamente. Il file è stato suddiviso in 3 pezzi, da '"
+        + (Folder / "prova.000") + "' a '" + (Folder / "prova.002") + "'.\n";
+    const std::string JoinMade = "creazione del file '" + (Joined / "prova.zip") + "'\n";
+    const std::string JoinDone = "File ricomposto in '" + (Joined / "prova.zip") + "'.\n";
+    const std::vector<std::string> Split { "split", Path, "--size", "100" };
+    const std::vector<std::string> Join { "join", Folder / "prova.000", "--yes", "--into",
+        Joined.path() };
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Options;
+        std::string Err;
+    };
+    const Case Cases[] = {
+        { Split, { "--quiet" }, "" },
+        { Split, { "-q" }, "" },
+        { Split, { "--verbose" }, Made + SplitDone },
+        { Split, { "-v" }, Made + SplitDone },
+        { Split, { "-q", "-v" }, Made },
+        { Join, {}, JoinDone },
+        { Join, { "-q" }, "" },
+        { Join, { "-v" }, JoinMade + JoinDone },
+        { Join, { "--verbose", "--quiet" }, JoinMade },
+    };
+    for (const Case& C : Cases) {
+        std::vector<std::string> Arguments = C.Arguments;
+        Arguments.insert(Arguments.end(), C.Options.begin(), C.Options.end());
+        SCOPED_TRACE(::testing::PrintToString(Arguments));
+        const CliRun Run = RunCli(Arguments);
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Out, "");
+        EXPECT_EQ(Run.Err, C.Err);
+    }
+
+    const CliRun Check = RunCli({ "check", Folder / "prova.000" });
+    EXPECT_NE(Check.Out.find("L'unione riuscirebbe."), std::string::npos);
+    EXPECT_EQ(Check.Err, "");
+    const CliRun Refused = RunCli({ "split", Folder.Write("poco.txt", "poco"), "-q" });
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_EQ(Refused.Out, "");
+    EXPECT_NE(Refused.Err.find("Errore durante la suddivisione del file..."), std::string::npos);
 }
 
 TEST_F(CliTest, SplitsAt1900KbWhenNoSizeIsGiven)
