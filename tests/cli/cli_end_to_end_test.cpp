@@ -4,6 +4,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -309,14 +310,26 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
         { "split", "x", "--size", "1048577G" },
         { "split", "x", "--size", "1e3" },
         { "split", "x", "--size" },
+        { "split", "x", "-b", "10239" },
+        { "split", "x", "-b", "2P" },
+        { "split", "x", "-b1g" },
+        { "split", "x", "-b" },
         { "split", "x", "--pieces", "0" },
+        { "split", "x", "-n", "1" },
         { "split", "x", "--pieces", "1000" },
         { "split", "x", "--size", "100", "--pieces", "3" },
+        { "split", "x", "-b", "100K", "--size", "100" },
         { "split", "x", "--into" },
+        { "split", "x", "-d" },
+        { "split", "x", "--force=si" },
+        { "split", "x", "-y" },
+        { "split", "x", "--bogus", "--help" },
         { "join", "x.000", "--size", "100" },
         { "join", "x.000", "--pieces", "2" },
+        { "join", "x.000", "-f" },
         { "check", "a.000", "b.000" },
         { "check", "a.000", "--into", "altrove" },
+        { "check", "a.000", "-q" },
     };
     for (const auto& Arguments : Cases) {
         CliRun Result = RunCli(Arguments);
@@ -327,19 +340,84 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
     EXPECT_NE(Size.Err.find("K, M, G (potenze di 1024) o KB, MB, GB (potenze di 1000)"),
         std::string::npos)
         << Size.Err;
-    for (const char* Help : { "--help", "-h" }) {
-        CliRun Shown = RunCli({ Help });
-        EXPECT_EQ(Shown.Status, 0);
-        EXPECT_NE(Shown.Out.find(
-                      "fettarola-cli split FILE [--size GRANDEZZA | --pieces N] [--into CARTELLA]"),
-            std::string::npos);
-        EXPECT_NE(Shown.Out.find("pezzi di più di 1900 Kb"), std::string::npos);
-    }
-    const CliRun Version = RunCli({ "--version" });
-    EXPECT_EQ(Version.Status, 0);
-    EXPECT_EQ(Version.Out, "fettarola-cli (Fettarola) 2.0\n");
+    const CliRun One = RunCli({ "split", "x", "--pieces", "1" });
+    EXPECT_EQ(One.Err,
+        "fettarola-cli: numero di pezzi non valido: 1 (da 2 a 999)\nUsa 'fettarola-cli --help' "
+        "per l'aiuto.\n");
 }
 
+// As GNU tools do, --help is taken after a command too, wherever it stands
+// among the words read before it.
+TEST_F(CliTest, HelpAnywhereFitsEightyColumnsAndVersionTellsTheLicence)
+{
+    const std::vector<std::vector<std::string>> Asked = {
+        { "--help" },
+        { "-h" },
+        { "help" },
+        { "split", "--help" },
+        { "split", "x", "-qh" },
+        { "join", "x.000", "-h" },
+        { "check", "--help", "--bogus" },
+    };
+    for (const auto& Arguments : Asked) {
+        SCOPED_TRACE(::testing::PrintToString(Arguments));
+        const CliRun Shown = RunCli(Arguments);
+        EXPECT_EQ(Shown.Status, 0);
+        EXPECT_EQ(Shown.Err, "");
+        EXPECT_NE(Shown.Out.find("fettarola-cli split [OPZIONI] FILE"), std::string::npos);
+        EXPECT_NE(Shown.Out.find("-b, --bytes=GRANDEZZA"), std::string::npos);
+        EXPECT_NE(Shown.Out.find("pezzi di più di 1900 Kb"), std::string::npos);
+        std::size_t Start = 0;
+        for (std::size_t End; (End = Shown.Out.find('\n', Start)) != std::string::npos;
+             Start = End + 1) {
+            const std::string Line = Shown.Out.substr(Start, End - Start);
+            std::size_t Characters = 0;
+            for (const char Byte : Line)
+                Characters += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+            EXPECT_LE(Characters, 80u) << Line;
+        }
+    }
+    for (const auto& Arguments :
+        { std::vector<std::string> { "--version" }, { "join", "--version" } }) {
+        const CliRun Version = RunCli(Arguments);
+        EXPECT_EQ(Version.Status, 0);
+        EXPECT_EQ(Version.Out,
+            "fettarola-cli (Fettarola) 2.0\nLicenza GPLv3+: GNU GPL versione 3 o successiva "
+            "<https://gnu.org/licenses/gpl.html>.\nQuesto è software libero: sei libero di "
+            "modificarlo e ridistribuirlo.\nNon c'è ALCUNA GARANZIA, nei limiti consentiti "
+            "dalla legge.\n");
+    }
+}
+
+// The same strings to GNU split -b and to -b here: where split takes a size
+// of a piece's least or more, it means the same bytes; anything else is a
+// usage error.
+TEST_F(CliTest, SizesAreReadAsGnuSplitReadsThem)
+{
+    if (std::system("split --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs GNU split (coreutils) to compare with";
+    const std::string Path = Folder.Write("dati.bin", PatternBytes(2500000));
+    const char* Strings[]
+        = { "20000", "020000", " +20000", "20k", "20K", "20KB", "20kB", "20KiB", "20kiB", "40b",
+              "1m", "1M", "1MB", "1mB", "1MiB", "M", "K", "1k", "20kb", "20Kb", "1g", "1mb", "1e3",
+              "20000 ", "20 K", "0x100", "1.5M", "", "-5", "1Ki", "1w", "1bB", "20KiBB", "1biB" };
+    for (const char* String : Strings) {
+        SCOPED_TRACE(std::string("[") + String + "]");
+        TempFolder Gnu;
+        const int GnuStatus = std::system(
+            ("cd '" + Gnu.path() + "' && split -b '" + String + "' '" + Path + "' x 2>/dev/null")
+                .c_str());
+        const std::int64_t GnuSize = GnuStatus == 0 ? SizeOf(Gnu / "xaa") : -1;
+        TempFolder Ours;
+        const CliRun Run = RunCli({ "split", Path, "-b", String, "--into", Ours.path() });
+        if (GnuSize < 10240) {
+            EXPECT_EQ(Run.Status, 2) << "split -b gave " << GnuSize;
+        } else {
+            EXPECT_EQ(Run.Status, 0) << Run.Err;
+            EXPECT_EQ(SizeOf(Ours / "dati.000") - 16, GnuSize);
+        }
+    }
+}
 // Each split goes over the set of the one before: a set of fewer pieces
 // leaves none of the earlier set's behind.
 TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
@@ -355,6 +433,13 @@ TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
         { { "--size=150KB" }, { 150016, 100016 } },
         { { "--pieces", "3" }, { 83355, 83355, 83338 } },
         { { "--pieces=2" }, { 125024, 125008 } },
+        // The short forms, as GNU getopt reads them.
+        { { "-b", "102400" }, { 102416, 102416, 45216 } },
+        { { "-qb100k" }, { 102416, 102416, 45216 } },
+        { { "--bytes=150KB" }, { 150016, 100016 } },
+        { { "-n", "3" }, { 83355, 83355, 83338 } },
+        { { "-vqn2" }, { 125024, 125008 } },
+        { { "--size=100k", "-f" }, { 102416, 102416, 45216 } },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Options[0]);
@@ -376,6 +461,25 @@ TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
     EXPECT_EQ(TooMany.Err,
         "fettarola-cli: il file è troppo piccolo per 30 pezzi: ogni pezzo contiene almeno "
         "10240 byte\n");
+}
+
+// A file system that takes files past a thousand pebibytes (tmpfs, XFS): a
+// source too large for the pieces asked for is told so, not as a bare
+// failure number.
+TEST_F(CliTest, ASourceTooLargeForThePiecesAskedForIsToldSo)
+{
+    char Name[] = "/dev/shm/fettarola-enorme-XXXXXX";
+    const int Descriptor = ::mkstemp(Name);
+    if (Descriptor < 0) GTEST_SKIP() << "needs a writable /dev/shm";
+    ::close(Descriptor);
+    const bool Grown = ::truncate(Name, std::int64_t(1) << 62) == 0; // sparse
+    const CliRun Run = Grown ? RunCli({ "split", Name, "-n", "999" }) : CliRun {};
+    ::unlink(Name);
+    if (!Grown) GTEST_SKIP() << "/dev/shm takes no file of 4 EiB";
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Err,
+        "fettarola-cli: il file è troppo grande per 999 pezzi: ogni pezzo contiene al massimo "
+        "1125899906842624 byte\n");
 }
 
 // 999 pieces is as far as three digits count: a file of exactly 999 pieces'
