@@ -42,6 +42,15 @@ void RetryOrStop(int Error, const std::string& Path)
     ThrowIfInterrupted();
 }
 
+// A file being created is made by the call itself: a name that leads
+// nowhere means a folder on its path is missing, the path failure Windows
+// gives in the same case.
+void RetryOrStopCreating(int Error, const std::string& Path)
+{
+    if (Error == ENOENT) throw MakeFailure(FailureKind::PathNotFound, Path);
+    RetryOrStop(Error, Path);
+}
+
 // A clean-up's call that a signal cut short is made again: it must finish
 // whatever the user asked meanwhile. Returns the call's last result.
 template <typename Call> int Uninterrupted(Call&& Run)
@@ -445,7 +454,7 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
         if (Descriptor >= 0)
             return std::make_unique<PosixWrittenFile>(
                 *this, Descriptor, Target, Target, std::nullopt);
-        if (errno != EEXIST) RetryOrStop(errno, Target);
+        if (errno != EEXIST) RetryOrStopCreating(errno, Target);
     }
     const std::optional<FileIdentity> Replaced = CheckReplaceable(Target);
     const std::string Folder = FolderOf(Target);
@@ -456,7 +465,7 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
         if (Descriptor >= 0)
             return std::make_unique<PosixWrittenFile>(
                 *this, Descriptor, Temporary, Target, Replaced);
-        if (errno != EEXIST) RetryOrStop(errno, Target);
+        if (errno != EEXIST) RetryOrStopCreating(errno, Target);
     }
     throw MakeFailure(FailureKind::FileExists, Target);
 }

@@ -482,6 +482,25 @@ TEST_F(CliTest, ASourceTooLargeForThePiecesAskedForIsToldSo)
         "1125899906842624 byte\n");
 }
 
+// A folder that is not there is a path failure, for the split's first file
+// and for the joined one.
+TEST_F(CliTest, AMissingFolderIsAPathFailure)
+{
+    const std::string Path = Folder.Write("dati.bin", PatternBytes(250000));
+    ASSERT_EQ(RunCli({ "split", Path, "-b", "100k" }).Status, 0);
+    const std::string Missing = Folder / "manca";
+    const CliRun Split = RunCli({ "split", Path, "-b", "100k", "-t", Missing });
+    EXPECT_EQ(Split.Status, 1);
+    EXPECT_EQ(Split.Err,
+        "Errore #76: Percorso non trovato: " + Missing
+            + "/dati.bin.xxh128\nErrore durante la suddivisione del file...\n");
+    const CliRun Join = RunCli({ "join", Folder / "dati.000", "-y", "--into=" + Missing });
+    EXPECT_EQ(Join.Status, 1);
+    EXPECT_EQ(Join.Err,
+        "Errore #76: Percorso non trovato: " + Missing
+            + "/dati.bin\nErrore durante la ricomposizione del file...\n");
+}
+
 // 999 pieces is as far as three digits count: a file of exactly 999 pieces'
 // worth is refused, one byte less is cut into 999 pieces.
 TEST_F(CliTest, NoMoreThan999Pieces)
