@@ -122,6 +122,9 @@ MessageAnswer ConsoleHost::ShowMessage(
     std::fflush(m_Errors);
     char Line[64];
     if (std::fgets(Line, sizeof Line, m_Input) == nullptr) {
+        // Nobody ended the line (Ctrl-C, Ctrl-D): what follows starts a new
+        // one.
+        WriteText(m_Errors, "\n");
         // Ctrl-C at the question ends the command, as it would anywhere else.
         ThrowIfInterrupted();
         return MessageAnswer::No;
