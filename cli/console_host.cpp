@@ -87,6 +87,7 @@ ConsoleHost::ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE*
     , m_Started(std::chrono::steady_clock::now())
     , m_Files(std::make_unique<NamingFiles>(MakeSystemFiles(), *this))
 {
+    if (m_ShowsProgress) WatchTerminalSize();
 }
 
 void ConsoleHost::NoteMade(const std::string& Target)
@@ -150,11 +151,14 @@ void ConsoleHost::SetProgress(std::int64_t Done, std::int64_t Total)
 void ConsoleHost::DrawWhenDue()
 {
     const auto Now = std::chrono::steady_clock::now();
-    if (m_ProgressShown && Now - m_LastDrawn < ProgressInterval) return;
+    // A resized terminal gets a line of its new width at once.
+    if (!TerminalResized() && m_ProgressShown && Now - m_LastDrawn < ProgressInterval) return;
     m_LastDrawn = Now;
     const std::chrono::duration<double> Seconds = Now - m_Started;
     PrintTo(m_Errors, "\r%s\033[K",
-        ProgressLine(m_Caption, m_BytesDone, m_BytesTotal, Seconds.count()).c_str());
+        ProgressLine(
+            m_Caption, m_BytesDone, m_BytesTotal, Seconds.count(), TerminalColumns(m_Errors))
+            .c_str());
     std::fflush(m_Errors);
     m_ProgressShown = true;
 }

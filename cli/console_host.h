@@ -48,7 +48,8 @@ public:
     void NoteMade(const std::string& Target);
 
 private:
-    // Draws the line at most ten times a second.
+    // Draws the line at most ten times a second, and at once when the
+    // terminal was resized, as wide as the terminal is then.
     void DrawWhenDue();
 
     QuestionPolicy m_Questions;

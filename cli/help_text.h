@@ -58,6 +58,8 @@ inline constexpr const char* HelpText
       "130 o 143 se interrotto (SIGINT o SIGTERM): i file già scritti sono rimossi.\n"
       "Lo standard output porta solo il rapporto di check, l'aiuto e la versione; gli\n"
       "altri messaggi vanno sullo standard error, dove l'avanzamento compare solo se\n"
-      "è un terminale.\n";
+      "è un terminale, largo quanto il terminale, con le grandezze in KiB, MiB e GiB\n"
+      "(potenze di 1024: 1 KiB = 1024 byte) e, appena si può stimare, il tempo che\n"
+      "manca.\n";
 
 } // namespace fettarola

@@ -96,9 +96,7 @@ public:
         const bool Verifies = m_Sums.State == SumsState::Usable;
         const std::optional<FileIdentity> FirstIdentity = m_Files.Identify(m_Filename);
         m_Output = m_Files.CreateBeside(Output, Permissions);
-        // Until the last piece is open its length is a guess: as long as the
-        // others.
-        m_Total = (FirstLength - std::int64_t(PieceHeaderSize)) * First.PieceCount;
+        m_Total = ExactTotal(First.PieceCount, FirstLength);
         for (int Index = 0; Index < First.PieceCount; ++Index) {
             const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
@@ -176,6 +174,24 @@ private:
             m_Done += Part;
             m_Host.SetProgress(m_Done, m_Total);
         }
+    }
+
+    // The bytes the join will copy, from the start: every piece but the
+    // last is as long as the first. When the last cannot be read yet, it
+    // counts as long as the others until the loop reaches it and tells why.
+    std::int64_t ExactTotal(int PieceCount, std::int64_t FirstLength)
+    {
+        const std::int64_t Data = FirstLength - std::int64_t(PieceHeaderSize);
+        if (PieceCount > 1) {
+            try {
+                const std::int64_t LastLength
+                    = m_Files.OpenRead(PieceName(m_Filename, PieceCount - 1, m_Units))->Length();
+                if (LastLength >= std::int64_t(PieceHeaderSize))
+                    return Data * (PieceCount - 1) + LastLength - std::int64_t(PieceHeaderSize);
+            } catch (const HostFailure&) {
+            }
+        }
+        return Data * PieceCount;
     }
 
     // A joined file's name taken by another file is replaced only when the

@@ -107,6 +107,17 @@ int TerminalRun::Finish()
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
 }
 
+int TerminalRun::FinishInSteps(std::chrono::milliseconds Held)
+{
+    for (int Step = 0; Step < 500; ++Step) {
+        if (ReadSome(std::chrono::milliseconds(20)) == Read::End) break;
+        ::kill(m_Child, SIGSTOP);
+        ::usleep(useconds_t(Held.count() * 1000));
+        ::kill(m_Child, SIGCONT);
+    }
+    return Finish();
+}
+
 std::vector<std::string> DrawnRows(const std::string& Screen)
 {
     std::vector<std::string> Rows;

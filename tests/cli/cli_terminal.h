@@ -37,6 +37,9 @@ public:
     // Reads to the end and returns the exit status, or 128 and the signal;
     // a program still running after a minute is killed.
     int Finish();
+    // The same, holding the program still for a while between slices of
+    // its work: a fast disk then gives a long run's rows, as a slow one does.
+    int FinishInSteps(std::chrono::milliseconds Held = std::chrono::milliseconds(120));
 
     pid_t Child() const { return m_Child; }
     // Everything drawn so far.

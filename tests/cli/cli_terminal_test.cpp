@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace fettarola::testing {
 namespace {
@@ -25,6 +26,56 @@ TEST(CliTerminalTest, AnInterruptedQuestionLeavesItsLineBehind)
     const std::vector<std::string> Rows = DrawnRows(Join.Screen());
     ASSERT_FALSE(Rows.empty());
     EXPECT_EQ(Rows.back(), "fettarola-cli: interrotto") << Join.Screen();
+}
+
+// A source that takes the split a while, sparse so that it costs no disk.
+std::string LargeSource(const TempFolder& Folder)
+{
+    const std::string Path = Folder.Write("grande.img", "");
+    EXPECT_EQ(::truncate(Path.c_str(), 48 << 20), 0);
+    return Path;
+}
+
+// Every row the progress drew fits one column short of the terminal, and
+// the line shows as much as the width lets it.
+TEST(CliTerminalTest, TheProgressLineFitsTheTerminal)
+{
+    const std::pair<int, const char*> Cases[] = { { 40, " %" }, { 200, " MiB/s" } };
+    for (const auto& [Width, Shown] : Cases) {
+        SCOPED_TRACE(Width);
+        TempFolder Folder;
+        TerminalRun Split({ "split", LargeSource(Folder), "-q", "-b", "1M" }, Width);
+        EXPECT_EQ(Split.FinishInSteps(), 0) << Split.Screen();
+        bool ShownSeen = false;
+        for (const std::string& Row : DrawnRows(Split.Screen())) {
+            EXPECT_LT(Columns(Row), std::size_t(Width)) << Row;
+            ShownSeen = ShownSeen || Row.find(Shown) != std::string::npos;
+        }
+        EXPECT_TRUE(ShownSeen) << Split.Screen();
+    }
+}
+
+// The window narrowed while the split runs: the next row is drawn at once
+// at the new width. The program is held still meanwhile, so that the
+// resize comes between two of its rows.
+TEST(CliTerminalTest, TheProgressLineFollowsAResize)
+{
+    TempFolder Folder;
+    TerminalRun Split({ "split", LargeSource(Folder), "-q", "-b", "1M" }, 200);
+    ASSERT_TRUE(Split.WaitFor("Splitta file")) << Split.Screen();
+    Split.Signal(SIGSTOP);
+    Split.WaitFor("nothing more comes", std::chrono::milliseconds(200));
+    const std::size_t Before = Split.Screen().size();
+    Split.Resize(40);
+    Split.Signal(SIGCONT);
+    EXPECT_EQ(Split.FinishInSteps(), 0) << Split.Screen();
+    const std::vector<std::string> Rows = DrawnRows(Split.Screen().substr(Before));
+    bool ProgressSeen = false;
+    for (const std::string& Row : Rows) {
+        EXPECT_LT(Columns(Row), 40u) << Row;
+        ProgressSeen = ProgressSeen || Row.find(" %") != std::string::npos;
+    }
+    EXPECT_TRUE(ProgressSeen) << Split.Screen().substr(Before);
 }
 
 } // namespace
