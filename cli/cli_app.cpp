@@ -40,6 +40,7 @@ struct CommandLine {
     bool Force = false;
     bool Quiet = false;
     bool Verbose = false;
+    bool Stdout = false;
     Want Wanted = Want::Run;
 };
 
@@ -66,6 +67,7 @@ constexpr OptionRule Rules[] = {
     { 't', "--into", Splits | Joins, &CommandLine::Into, nullptr },
     { 'f', "--force", Splits, nullptr, &CommandLine::Force },
     { 'y', "--yes", Joins, nullptr, &CommandLine::Yes },
+    { 'c', "--stdout", Joins, nullptr, &CommandLine::Stdout },
     { 'q', "--quiet", Splits | Joins, nullptr, &CommandLine::Quiet },
     { 'v', "--verbose", Splits | Joins, nullptr, &CommandLine::Verbose },
     { 'h', "--help", Every, nullptr, nullptr },
@@ -160,6 +162,7 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
     const int Sizes
         = int(Line.Size.has_value()) + int(Line.Bytes.has_value()) + int(Line.Pieces.has_value());
     if (Sizes > 1) return "--size, --bytes e --pieces si escludono a vicenda";
+    if (Line.Stdout && Line.Into) return "--stdout e --into si escludono a vicenda";
     return {};
 }
 
@@ -287,8 +290,27 @@ int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
     return Finish(Result, SplitSuccess(Host.Made()), Line, Errors);
 }
 
-int Join(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
+// The joined bytes to stdout: binary data is kept from a terminal, as
+// gzip -c keeps it.
+int JoinToOutput(const CommandLine& Line, std::FILE* Output, std::FILE* Errors)
 {
+    if (IsTerminal(Output)) {
+        PrintTo(Errors,
+            "fettarola-cli: lo standard output è un terminale: i byte ricomposti vanno in un "
+            "file o in una pipe (... --stdout > FILE)\n");
+        return Code(ExitStatus::Failure);
+    }
+    ConsoleHost Host(QuestionPolicy::AnswerNo, Errors, nullptr, "--yes", NamingOf(Line));
+    PieceEngine Engine;
+    const CommandResult Result
+        = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, JoinOutput::StandardOutput);
+    Host.EndProgress();
+    return Finish(Result, "File ricomposto sullo standard output.", Line, Errors);
+}
+
+int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
+{
+    if (Line.Stdout) return JoinToOutput(Line, Output, Errors);
     ConsoleHost Host(Line.Yes ? QuestionPolicy::AnswerYes : QuestionPolicy::AskTerminal, Errors,
         Input, "--yes", NamingOf(Line));
     PieceEngine Engine;
@@ -320,7 +342,7 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
     }
     try {
         if (Line.Command == "split") return Split(Line, Errors, Input);
-        if (Line.Command == "join") return Join(Line, Errors, Input);
+        if (Line.Command == "join") return Join(Line, Output, Errors, Input);
         return CheckCommand(Line.Path, Output, Errors);
     } catch (const Interrupted& Stop) {
         PrintTo(Errors, "fettarola-cli: interrotto\n");

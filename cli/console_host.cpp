@@ -41,6 +41,7 @@ public:
         m_Host.NoteMade(Target);
         return File;
     }
+    std::unique_ptr<WrittenFile> StandardOutput() override { return m_Inner->StandardOutput(); }
     std::optional<FileIdentity> Identify(const std::string& Path) override
     {
         return m_Inner->Identify(Path);

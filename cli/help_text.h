@@ -42,6 +42,9 @@ inline constexpr const char* HelpText
       "                             conferma è chiesta sul terminale, e senza\n"
       "                             terminale la risposta è No\n"
       "      -t, --into=CARTELLA    il file ricomposto va in CARTELLA\n"
+      "      -c, --stdout           scrive i byte ricomposti sullo standard output,\n"
+      "                             senza domande (mai su un terminale); un pezzo\n"
+      "                             danneggiato ferma l'unione con stato 1\n"
       "  Con split e join:\n"
       "      -q, --quiet            non dice nulla quando riesce\n"
       "      -v, --verbose          nomina ogni file man mano che lo crea\n"
@@ -56,10 +59,10 @@ inline constexpr const char* HelpText
       "\n"
       "Stato di uscita: 0 se riesce, 1 se rifiutato o fallito, 2 per un errore d'uso,\n"
       "130 o 143 se interrotto (SIGINT o SIGTERM): i file già scritti sono rimossi.\n"
-      "Lo standard output porta solo il rapporto di check, l'aiuto e la versione; gli\n"
-      "altri messaggi vanno sullo standard error, dove l'avanzamento compare solo se\n"
-      "è un terminale, largo quanto il terminale, con le grandezze in KiB, MiB e GiB\n"
-      "(potenze di 1024: 1 KiB = 1024 byte) e, appena si può stimare, il tempo che\n"
-      "manca.\n";
+      "Lo standard output porta solo i dati: i byte di join --stdout, il rapporto di\n"
+      "check, l'aiuto e la versione. Gli altri messaggi vanno sullo standard error,\n"
+      "dove l'avanzamento compare solo se è un terminale, largo quanto il terminale,\n"
+      "con le grandezze in KiB, MiB e GiB (potenze di 1024: 1 KiB = 1024 byte) e,\n"
+      "appena si può stimare, il tempo che manca.\n";
 
 } // namespace fettarola

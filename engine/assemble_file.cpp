@@ -53,6 +53,8 @@ std::string SumsProblemMessage(const SetSums& Sums)
     return Text + std::string(texts::SumsProblemAfter) + std::string(texts::NotJoined);
 }
 
+enum class JoinTarget { File, StandardOutput };
+
 class Joiner {
 public:
     Joiner(HostServices& Host, const std::string& Filename)
@@ -64,8 +66,9 @@ public:
         m_Watcher.Whole = &m_WholeHash;
     }
 
-    bool Run(const std::string& Folder)
+    bool Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
     {
+        const bool ToOutput = Target == JoinTarget::StandardOutput;
         if (CharacterCount(m_Filename, m_Units) < NameTailSize)
             throw MakeFailure(FailureKind::BadFileName, m_Filename);
         std::unique_ptr<ReadFile> FirstPiece = m_Files.OpenRead(m_Filename);
@@ -85,7 +88,7 @@ public:
         const std::string Joined = JoinedName(m_Filename, *Tail, m_Units);
         const std::string Output
             = Folder.empty() ? Joined : PathInFolder(Folder, FileNamePart(Joined));
-        if (OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
+        if (!ToOutput && OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
@@ -95,7 +98,8 @@ public:
                 SumsProblemMessage(m_Sums), MessageKind::WarningMessage, texts::VerifyTitle);
         const bool Verifies = m_Sums.State == SumsState::Usable;
         const std::optional<FileIdentity> FirstIdentity = m_Files.Identify(m_Filename);
-        m_Output = m_Files.CreateBeside(Output, Permissions);
+        m_Output = ToOutput ? m_Files.StandardOutput() : m_Files.CreateBeside(Output, Permissions);
+        if (!m_Output) throw MakeFailure(FailureKind::InvalidArgument);
         m_Total = ExactTotal(First.PieceCount, FirstLength);
         for (int Index = 0; Index < First.PieceCount; ++Index) {
             const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
@@ -132,14 +136,14 @@ public:
         // Asked once the joined bytes are known and checked: a set that
         // cannot be joined asks nothing, and the sums tell whether the file
         // at the name holds these bytes already.
-        if (!MayReplace(Output)) return Decline();
+        if (!ToOutput && !MayReplace(Output)) return Decline();
         // The bytes reach the device before the file takes its name, and the
         // name before the join says it is done.
         m_Output->Flush();
         m_Output->Close();
         m_Output->Commit();
         m_Output.reset();
-        m_Files.FlushFolder(FolderPart(Output));
+        if (!ToOutput) m_Files.FlushFolder(FolderPart(Output));
         m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
     }
@@ -269,6 +273,24 @@ private:
     std::int64_t m_Total = 0;
 };
 
+bool RunJoin(
+    HostServices& Host, const std::string& Filename, const std::string& Folder, JoinTarget Target)
+{
+    Joiner Join(Host, Filename);
+    try {
+        return WithMemoryAsFailure([&] { return Join.Run(Folder, Target); });
+    } catch (const HostFailure& Failure) {
+        const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
+        ReportFailure(Host, Failure);
+        if (CleanUpFailure) ReportFailure(Host, *CleanUpFailure);
+        return false;
+    } catch (const Interrupted&) {
+        if (const std::optional<HostFailure> CleanUpFailure = Join.Abandon())
+            ReportFailure(Host, *CleanUpFailure);
+        throw;
+    }
+}
+
 } // namespace
 
 bool AssembleFile(HostServices& Host, const std::string& Filename)
@@ -282,19 +304,12 @@ bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std
             std::string(texts::JoinTitle))
         != MessageAnswer::Yes)
         return false;
-    Joiner Join(Host, Filename);
-    try {
-        return WithMemoryAsFailure([&] { return Join.Run(Folder); });
-    } catch (const HostFailure& Failure) {
-        const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
-        ReportFailure(Host, Failure);
-        if (CleanUpFailure) ReportFailure(Host, *CleanUpFailure);
-        return false;
-    } catch (const Interrupted&) {
-        if (const std::optional<HostFailure> CleanUpFailure = Join.Abandon())
-            ReportFailure(Host, *CleanUpFailure);
-        throw;
-    }
+    return RunJoin(Host, Filename, Folder, JoinTarget::File);
+}
+
+bool AssembleFileToOutput(HostServices& Host, const std::string& Filename)
+{
+    return RunJoin(Host, Filename, {}, JoinTarget::StandardOutput);
 }
 
 } // namespace fettarola

@@ -26,4 +26,11 @@ bool AssembleFile(HostServices& Host, const std::string& Filename);
 // when Folder is empty. Every guard holds for that place.
 bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder);
 
+// The same with the joined bytes written to the standard output as they are
+// copied, without asking: a pipe takes them at once and nothing can call them
+// back, so a piece that differs from its sums stops the join with the warning
+// that names it after the bytes before it have gone out, as a decompressor
+// does on a bad check. The host's files must give a standard output.
+bool AssembleFileToOutput(HostServices& Host, const std::string& Filename);
+
 } // namespace fettarola

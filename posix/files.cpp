@@ -410,6 +410,54 @@ bool IsFolderEntry(DIR* Listing, const dirent& Entry)
         && S_ISDIR(Status.st_mode);
 }
 
+// The standard output, for a join that writes there: descriptor 1 as the
+// program was given it, never closed here (the program's end flushes and
+// checks its streams). A reader that goes away ends the program with
+// SIGPIPE, as it ends cat.
+class PosixStandardOutput final : public WrittenFile {
+public:
+    explicit PosixStandardOutput(PosixFiles& Files)
+        : m_Files(Files)
+    {
+    }
+
+    const std::string& Target() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override { WriteAll(STDOUT_FILENO, Bytes, m_Name); }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
+        return fettarola::CopyThroughBuffer(
+            m_Files.CopyBuffer(), Source, Posix != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(STDOUT_FILENO, Bytes, m_Name);
+            });
+    }
+    // A file behind the output reaches the device as any joined file does;
+    // a pipe or a terminal has nothing to flush.
+    void Flush() override
+    {
+        struct stat Status;
+        if (::fstat(STDOUT_FILENO, &Status) != 0 || !S_ISREG(Status.st_mode)) return;
+        if (::fdatasync(STDOUT_FILENO) != 0) throw FailureFromErrno(errno, m_Name);
+    }
+    void Close() override { }
+    void Commit() override { }
+    void Discard() override { }
+
+private:
+    PosixFiles& m_Files;
+    std::string m_Name = "standard output";
+};
+
 } // namespace
 
 PosixFiles::PosixFiles(CopyMethod Method)
@@ -468,6 +516,11 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
         if (errno != EEXIST) RetryOrStopCreating(errno, Target);
     }
     throw MakeFailure(FailureKind::FileExists, Target);
+}
+
+std::unique_ptr<WrittenFile> PosixFiles::StandardOutput()
+{
+    return std::make_unique<PosixStandardOutput>(*this);
 }
 
 std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)

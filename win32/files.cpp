@@ -307,6 +307,62 @@ DWORD RemoveName(const std::wstring& Wide)
     return Error;
 }
 
+// The standard output, for a join that writes there: the handle as the
+// program was given it, never closed here. A pipe whose reader went away
+// fails the next write, naming the output.
+class Win32StandardOutput final : public WrittenFile {
+public:
+    explicit Win32StandardOutput(Win32Files& Files)
+        : m_Files(Files)
+    {
+    }
+
+    const std::string& Target() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override { WriteAll(Handle(), Bytes, m_Name); }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
+        const HANDLE Target = Handle();
+        return CopyThroughBuffer(
+            m_Files.CopyBuffer(), Source, Win32 != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(Target, Bytes, m_Name);
+            });
+    }
+    // A file behind the output reaches the device as any joined file does;
+    // a pipe or a console has nothing to flush.
+    void Flush() override
+    {
+        const HANDLE Output = Handle();
+        if (::GetFileType(Output) != FILE_TYPE_DISK) return;
+        if (!::FlushFileBuffers(Output)) throw LastFailure(m_Name);
+    }
+    void Close() override { }
+    void Commit() override { }
+    void Discard() override { }
+
+private:
+    HANDLE Handle() const
+    {
+        const HANDLE Output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        if (Output == INVALID_HANDLE_VALUE || Output == nullptr)
+            throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+        return Output;
+    }
+
+    Win32Files& m_Files;
+    std::string m_Name = "standard output";
+};
+
 // Restore and Drop ask nothing of the interruption: a rollback that stopped
 // half way would lose the set it was putting back.
 class Win32SetAsideFile final : public SetAsideFile {
@@ -405,6 +461,11 @@ std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
             throw FailureFromWin32Error(Error, Target);
     }
     throw MakeFailure(FailureKind::FileExists, Target);
+}
+
+std::unique_ptr<WrittenFile> Win32Files::StandardOutput()
+{
+    return std::make_unique<Win32StandardOutput>(*this);
 }
 
 std::optional<FileIdentity> Win32Files::Identify(const std::string& Path)

@@ -501,6 +501,67 @@ TEST_F(CliTest, AMissingFolderIsAPathFailure)
             + "/dati.bin\nErrore durante la ricomposizione del file...\n");
 }
 
+// The joined bytes to standard output, checked as they go; nothing is
+// asked and nothing is written beside the pieces.
+TEST_F(CliTest, JoinsToStandardOutput)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    const std::vector<std::string> Set = Folder.Names();
+    TempFolder Out;
+    const std::pair<std::vector<std::string>, std::string> Cases[] = {
+        { { "join", "--stdout", Folder / "prova.000" },
+            "File ricomposto sullo standard output.\n" },
+        { { "join", "-qc", Folder / "prova.000" }, "" },
+    };
+    for (const auto& [Arguments, Err] : Cases) {
+        SCOPED_TRACE(::testing::PrintToString(Arguments));
+        const CliRun Run = RunCli(Arguments, { .OutputTo = Out / "unito" });
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Err, Err);
+        EXPECT_TRUE(ReadAll(Out / "unito") == Source);
+        EXPECT_EQ(Folder.Names(), Set);
+    }
+
+    // A reader that goes after a few bytes ends the join as it ends cat.
+    const std::string Pipe = Out / "pipe";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    // Open before the program starts, so that its own opening does not wait.
+    const int Reader = ::open(Pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(Reader, 0);
+    ASSERT_EQ(::fcntl(Reader, F_SETFL, 0), 0);
+    std::string Taken(100, '\0');
+    const CliRun Early = RunCli({ "join", "-c", Folder / "prova.000" },
+        { .OutputTo = Pipe, .WhileRunning = [&](pid_t) {
+             std::size_t Got = 0;
+             while (Got < Taken.size()) {
+                 const ssize_t Read = ::read(Reader, Taken.data() + Got, Taken.size() - Got);
+                 if (Read <= 0) break;
+                 Got += std::size_t(Read);
+             }
+             ::close(Reader);
+         } });
+    EXPECT_EQ(Early.Status, 128 + SIGPIPE);
+    EXPECT_EQ(Early.Err, "");
+    EXPECT_EQ(Taken, Source.substr(0, Taken.size()));
+    EXPECT_EQ(Folder.Names(), Set);
+
+    // A damaged piece stops it with the piece named and a failure.
+    std::string Piece = ReadAll(Folder / "prova.001");
+    Piece[5000] ^= 1;
+    Folder.Write("prova.001", Piece);
+    const CliRun Damaged
+        = RunCli({ "join", "-c", Folder / "prova.000" }, { .OutputTo = Out / "rotto" });
+    EXPECT_EQ(Damaged.Status, 1);
+    EXPECT_NE(Damaged.Err.find("Il file '" + (Folder / "prova.001") + "' è danneggiato"),
+        std::string::npos)
+        << Damaged.Err;
+    EXPECT_EQ(Folder.Names(), Set);
+    EXPECT_EQ(RunCli({ "join", "-c", "-t", Out.path(), Folder / "prova.000" }).Status, 2);
+}
+
 // 999 pieces is as far as three digits count: a file of exactly 999 pieces'
 // worth is refused, one byte less is cut into 999 pieces.
 TEST_F(CliTest, NoMoreThan999Pieces)

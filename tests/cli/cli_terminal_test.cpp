@@ -28,6 +28,18 @@ TEST(CliTerminalTest, AnInterruptedQuestionLeavesItsLineBehind)
     EXPECT_EQ(Rows.back(), "fettarola-cli: interrotto") << Join.Screen();
 }
 
+// Binary bytes are kept from a terminal, as gzip -c keeps them.
+TEST(CliTerminalTest, JoinedBytesAreNotSentToATerminal)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    TerminalRun Join({ "join", "-c", Folder / "prova.000" }, 80);
+    EXPECT_EQ(Join.Finish(), 1);
+    EXPECT_NE(Join.Screen().find("lo standard output è un terminale"), std::string::npos)
+        << Join.Screen();
+}
+
 // A source that takes the split a while, sparse so that it costs no disk.
 std::string LargeSource(const TempFolder& Folder)
 {
