@@ -419,6 +419,14 @@ public:
     explicit PosixStandardOutput(PosixFiles& Files)
         : m_Files(Files)
     {
+#ifdef F_SETPIPE_SZ
+        // A pipe that takes a whole buffer at once costs the writer fewer
+        // waits for its reader; where the system refuses, the pipe stays as
+        // it was, only slower.
+        struct stat Status;
+        if (::fstat(STDOUT_FILENO, &Status) == 0 && S_ISFIFO(Status.st_mode))
+            ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, int(FallbackBufferSize));
+#endif
     }
 
     const std::string& Target() const override { return m_Name; }
