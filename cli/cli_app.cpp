@@ -8,10 +8,12 @@
 #include "commands/commands.h"
 #include "commands/piece_size.h"
 #include "engine/piece_header.h"
+#include "engine/split_file.h"
 #include "engine/sums_file.h"
 #include "host/failures.h"
 #include "system/console.h"
 #include "system/system_files.h"
+#include "system/temporary_name.h"
 
 #include <cerrno>
 #include <charconv>
@@ -36,6 +38,7 @@ struct CommandLine {
     std::optional<std::string> Bytes;
     std::optional<std::string> Pieces;
     std::optional<std::string> Into;
+    std::optional<std::string> Name;
     bool Yes = false;
     bool Force = false;
     bool Quiet = false;
@@ -65,6 +68,7 @@ constexpr OptionRule Rules[] = {
     { 0, "--size", Splits, &CommandLine::Size, nullptr },
     { 'n', "--pieces", Splits, &CommandLine::Pieces, nullptr },
     { 't', "--into", Splits | Joins, &CommandLine::Into, nullptr },
+    { 0, "--name", Splits, &CommandLine::Name, nullptr },
     { 'f', "--force", Splits, nullptr, &CommandLine::Force },
     { 'y', "--yes", Joins, nullptr, &CommandLine::Yes },
     { 'c', "--stdout", Joins, nullptr, &CommandLine::Stdout },
@@ -163,6 +167,13 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
         = int(Line.Size.has_value()) + int(Line.Bytes.has_value()) + int(Line.Pieces.has_value());
     if (Sizes > 1) return "--size, --bytes e --pieces si escludono a vicenda";
     if (Line.Stdout && Line.Into) return "--stdout e --into si escludono a vicenda";
+    if (Line.Command == "split" && Line.Path == "-") {
+        if (!Line.Name) return "split - vuole --name NOME, il nome del file che i byte formano";
+        if (Line.Pieces)
+            return "--pieces vuole un file: la lunghezza di una pipe si sa solo alla fine";
+    } else if (Line.Name) {
+        return "--name va solo con split -";
+    }
     return {};
 }
 
@@ -237,6 +248,49 @@ std::optional<std::int64_t> ReadSize(const std::string& Text, PlainNumber Plainl
     return Bytes;
 }
 
+// Standard input is saved to a file of its own in the pieces' folder,
+// since a set's count, in every header, and each piece's sum, which covers
+// its header, are known only at the stream's end; then it is split as a
+// file named Line.Name would be. The saved file goes whatever happens.
+int SplitInput(ConsoleHost& Host, const CommandLine& Line, std::int64_t PieceSize, std::FILE* Input,
+    std::FILE* Errors)
+{
+    if (IsTerminal(Input)) {
+        PrintTo(Errors,
+            "fettarola-cli: lo standard input è un terminale: split - legge i byte da una pipe "
+            "o da un file (... | fettarola-cli split - --name NOME)\n");
+        return Code(ExitStatus::Failure);
+    }
+    const std::string& Name = *Line.Name;
+    const std::string Folder = Line.Into ? *Line.Into : FolderOf(Name);
+    // Not the host's files: the saved stream is no file of the set.
+    const std::unique_ptr<FileServices> Own = MakeSystemFiles();
+    std::unique_ptr<WrittenFile> Saved;
+    try {
+        Saved = Own->CreateBeside(TemporaryName(Folder), 0600, Placement::TargetWhenFree);
+        std::vector<char> Buffer(1024 * 1024);
+        while (const std::size_t Got = ReadStandardInput(Buffer.data(), Buffer.size()))
+            Saved->Write(std::string_view(Buffer.data(), Got));
+        Saved->Close();
+    } catch (const HostFailure& Failure) {
+        Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
+            "Errore #" + std::to_string(Failure.Number));
+        PrintTo(Errors, "%s\n", std::string(texts::SplitFailed).c_str());
+        return Code(ExitStatus::Failure);
+    }
+    const bool Done
+        = SplitFileNamed(Host, Saved->Target(), Name, PieceSize, Line.Into.value_or(""));
+    Host.EndProgress();
+    try {
+        Saved->Discard();
+    } catch (const HostFailure& Failure) {
+        Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
+            "Errore #" + std::to_string(Failure.Number));
+    }
+    return Finish({ Done, Done ? std::string() : std::string(texts::SplitFailed) },
+        SplitSuccess(Host.Made()), Line, Errors);
+}
+
 int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
 {
     std::int64_t PieceSize = std::int64_t(DefaultKilobytes) * 1024;
@@ -283,6 +337,7 @@ int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
     // does only when told to.
     ConsoleHost Host(Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors,
         Input, "--force", NamingOf(Line));
+    if (Line.Path == "-") return SplitInput(Host, Line, PieceSize, Input, Errors);
     PieceEngine Engine;
     const CommandResult Result
         = SplitCommand(Host, Engine, Line.Path, PieceSize, Entry::Terminal, Line.Into.value_or(""));

@@ -14,8 +14,12 @@ inline constexpr const char* VersionText
 inline constexpr const char* HelpText
     = "Uso:\n"
       "  fettarola-cli split [OPZIONI] FILE\n"
+      "  fettarola-cli split [OPZIONI] - --name NOME\n"
       "      Suddivide FILE in pezzi numerati, con nomi che terminano con 000, 001,\n"
       "      ...; accanto ai pezzi va FILE.xxh128, le somme con cui si verificano.\n"
+      "      Con -, legge lo standard input (una pipe, non un terminale) e fa la\n"
+      "      serie che farebbe un file chiamato NOME, accanto a NOME o in CARTELLA;\n"
+      "      intanto i byte occupano un file temporaneo nella stessa cartella.\n"
       "      -b, --bytes=GRANDEZZA  i dati di ogni pezzo, letti come da split -b: un\n"
       "                             numero semplice è in byte; K, M, G, T (anche k,\n"
       "                             m, KiB, MiB, ...) sono potenze di 1024 e KB, MB,\n"

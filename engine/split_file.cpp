@@ -48,10 +48,13 @@ struct NamesSurvey {
 
 class Splitter {
 public:
-    Splitter(HostServices& Host, const std::string& Filename)
+    // Source is where the bytes are read, Filename the name the set takes
+    // them under: the same file but for a split of standard input.
+    Splitter(HostServices& Host, const std::string& Filename, const std::string& Source)
         : m_Host(Host)
         , m_Files(Host.Files())
         , m_Filename(Filename)
+        , m_Source(Source)
         , m_Units(m_Files.CharactersOfNames())
     {
     }
@@ -63,7 +66,7 @@ public:
         // Pieces are named after the source, in its folder or in the one asked for.
         m_PieceBase = Folder.empty() ? m_Filename : PathInFolder(Folder, FileNamePart(m_Filename));
 
-        std::unique_ptr<ReadFile> Source = m_Files.OpenRead(m_Filename);
+        std::unique_ptr<ReadFile> Source = m_Files.OpenRead(m_Source);
         std::int64_t SourceLength = Source->Length();
         if (PieceSize < BlockSize || PieceSize > LargestPieceSize)
             throw MakeFailure(FailureKind::InvalidArgument);
@@ -74,7 +77,7 @@ public:
         Source.reset();
         if (Earlier.HasMagic) return Refuse(texts::AlreadySplit, MessageKind::PlainMessage);
 
-        Source = m_Files.OpenRead(m_Filename);
+        Source = m_Files.OpenRead(m_Source);
         SourceLength = Source->Length();
         if (SourceLength >= std::int64_t(MaxPieceCount) * PieceSize)
             return Refuse(texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
@@ -406,6 +409,7 @@ private:
     HostServices& m_Host;
     FileServices& m_Files;
     const std::string& m_Filename;
+    const std::string& m_Source;
     const NameCharacters m_Units;
     std::string m_PieceBase; // the path the pieces' names are made from
     FileIdentity m_SourceIdentity;
@@ -437,7 +441,13 @@ bool SplitFile(HostServices& Host, const std::string& Filename, std::int32_t Fil
 bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
     const std::string& Folder, SumsChoice Sums)
 {
-    Splitter Split(Host, Filename);
+    return SplitFileNamed(Host, Filename, Filename, PieceSize, Folder, Sums);
+}
+
+bool SplitFileNamed(HostServices& Host, const std::string& Source, const std::string& Name,
+    std::int64_t PieceSize, const std::string& Folder, SumsChoice Sums)
+{
+    Splitter Split(Host, Name, Source);
     try {
         return WithMemoryAsFailure([&] { return Split.Run(PieceSize, Folder, Sums); });
     } catch (const HostFailure& Failure) {

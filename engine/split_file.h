@@ -36,4 +36,11 @@ enum class SumsChoice { Write, Skip };
 bool SplitFileInto(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
     const std::string& Folder, SumsChoice Sums = SumsChoice::Write);
 
+// The same with the bytes read from Source and the set named as if they were
+// a file called Name: the pieces, their headers and the sums file take
+// Name's, in Folder or beside Name. For a stream saved first to a file of
+// its own, which the caller removes.
+bool SplitFileNamed(HostServices& Host, const std::string& Source, const std::string& Name,
+    std::int64_t PieceSize, const std::string& Folder, SumsChoice Sums = SumsChoice::Write);
+
 } // namespace fettarola

@@ -1,5 +1,9 @@
 #include "system/console.h"
 
+#include "host/failures.h"
+#include "system/interruption.h"
+
+#include <cerrno>
 #include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -45,6 +49,16 @@ bool TerminalResized() noexcept
 void WriteText(std::FILE* Stream, std::string_view Text)
 {
     std::fwrite(Text.data(), 1, Text.size(), Stream);
+}
+
+std::size_t ReadStandardInput(char* Bytes, std::size_t Count)
+{
+    for (;;) {
+        const ssize_t Got = ::read(STDIN_FILENO, Bytes, Count);
+        if (Got >= 0) return std::size_t(Got);
+        if (errno != EINTR) throw FailureFromErrno(errno, "standard input");
+        ThrowIfInterrupted();
+    }
 }
 
 std::vector<std::string> ProgramArguments(int Count, char** Values)

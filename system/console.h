@@ -38,6 +38,11 @@ void WriteText(std::FILE* Stream, std::string_view Text);
 // printf into WriteText.
 [[gnu::format(printf, 2, 3)]] void PrintTo(std::FILE* Stream, const char* Format, ...);
 
+// Reads up to Count bytes of the program's standard input as they come, in
+// binary on every platform; 0 at its end. Throws HostFailure naming
+// "standard input", or Interrupted.
+std::size_t ReadStandardInput(char* Bytes, std::size_t Count);
+
 // The program's arguments, without its name, in UTF-8 (on Windows read in
 // UTF-16 from the system, so that any file name comes through).
 std::vector<std::string> ProgramArguments(int Count, char** Values);

@@ -1,5 +1,7 @@
 #include "system/console.h"
 
+#include "host/failures.h"
+#include "system/interruption.h"
 #include "win32/paths.h"
 
 #include <algorithm>
@@ -77,6 +79,21 @@ void WriteText(std::FILE* Stream, std::string_view Text)
         return;
     }
     std::fwrite(Text.data(), 1, Text.size(), Stream);
+}
+
+std::size_t ReadStandardInput(char* Bytes, std::size_t Count)
+{
+    ThrowIfInterrupted();
+    const HANDLE Input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (Input == INVALID_HANDLE_VALUE || Input == nullptr) return 0;
+    DWORD Got = 0;
+    const DWORD Want = DWORD(std::min<std::size_t>(Count, std::size_t(1) << 30));
+    if (!::ReadFile(Input, Bytes, Want, &Got, nullptr)) {
+        // A pipe whose writer has finished ends that way.
+        if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
+        throw FailureFromWin32Error(::GetLastError(), "standard input");
+    }
+    return Got;
 }
 
 std::vector<std::string> ProgramArguments(int Count, char** Values)

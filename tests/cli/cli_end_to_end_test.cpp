@@ -3,6 +3,7 @@
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -560,6 +561,55 @@ TEST_F(CliTest, JoinsToStandardOutput)
         << Damaged.Err;
     EXPECT_EQ(Folder.Names(), Set);
     EXPECT_EQ(RunCli({ "join", "-c", "-t", Out.path(), Folder / "prova.000" }).Status, 2);
+}
+
+// A stream through a pipe, cut as a file of the name given would be: at
+// most 999 pieces, more than one, and nothing of the stream left behind.
+TEST_F(CliTest, SplitsStandardInputUnderTheNameGiven)
+{
+    struct Case {
+        std::int64_t Length;
+        int Status;
+        int Pieces; // the files the split leaves, the header-only one included
+    };
+    const Case Cases[] = {
+        { 0, 1, 0 }, { 1, 1, 0 }, { 10240, 1, 0 }, // one piece's worth
+        { 10241, 0, 2 }, { 999 * 10240 - 1, 0, 1000 },
+        { 999 * 10240, 1, 0 }, // one byte more than 999 pieces hold
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Length);
+        TempFolder Pieces;
+        const std::string Bytes = PatternBytes(C.Length, 3);
+        const CliRun Run = RunCli(
+            { "split", "-", "--name", Pieces / "dati.bin", "-qb", "10k" }, { .Input = Bytes });
+        EXPECT_EQ(Run.Status, C.Status) << Run.Err;
+        const std::vector<std::string> Names = Pieces.Names();
+        EXPECT_EQ(std::count_if(Names.begin(), Names.end(),
+                      [](const std::string& Name) {
+                          return Name.starts_with("dati.") && Name.size() == 8;
+                      }),
+            C.Pieces);
+        EXPECT_EQ(NameStartingWith(Pieces, ".fettarola-"), "");
+        if (C.Status != 0) {
+            EXPECT_TRUE(Names.empty()) << ::testing::PrintToString(Names);
+            continue;
+        }
+        EXPECT_EQ(ReadAll(Pieces / "dati.000").substr(0, 16),
+            "SPLITIT000" + std::string(C.Pieces == 2 ? "002" : "999") + "bin");
+        const CliRun Join
+            = RunCli({ "join", "-c", Pieces / "dati.000" }, { .OutputTo = Pieces / "unito" });
+        EXPECT_EQ(Join.Status, 0) << Join.Err;
+        EXPECT_TRUE(ReadAll(Pieces / "unito") == Bytes);
+    }
+    const std::vector<std::vector<std::string>> Misused = {
+        { "split", "-" },
+        { "split", "x", "--name", "dati.bin" },
+        { "split", "-", "--name", "dati.bin", "-n", "3" },
+    };
+    for (const auto& Arguments : Misused)
+        EXPECT_EQ(RunCli(Arguments, { .Input = "x" }).Status, 2)
+            << ::testing::PrintToString(Arguments);
 }
 
 // 999 pieces is as far as three digits count: a file of exactly 999 pieces'

@@ -1,8 +1,10 @@
 #include "tests/cli/cli_run.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -30,12 +32,29 @@ CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options)
     const std::string Err = Capture / "err";
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+    int Pipe[2] = { -1, -1 };
+    if (Options.Input && ::pipe2(Pipe, O_CLOEXEC) == 0)
+        posix_spawn_file_actions_adddup2(&Actions, Pipe[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&Actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&Actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t Child = 0;
     CliRun Result;
     if (::posix_spawnp(&Child, Argv[0], &Actions, nullptr, Argv.data(), Environment.data()) == 0) {
+        if (Pipe[1] >= 0) {
+            ::close(Pipe[0]);
+            // A program that stops reading early must not end the test.
+            const auto Before = std::signal(SIGPIPE, SIG_IGN);
+            // Written whole before anything else: the program reads it first.
+            for (std::string_view Left = *Options.Input; !Left.empty();) {
+                const ssize_t Put = ::write(Pipe[1], Left.data(), Left.size());
+                if (Put <= 0) break;
+                Left.remove_prefix(std::size_t(Put));
+            }
+            ::close(Pipe[1]);
+            std::signal(SIGPIPE, Before);
+        }
         if (Options.WhileRunning) Options.WhileRunning(Child);
         int Status = 0;
         ::waitpid(Child, &Status, 0);

@@ -6,6 +6,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -25,9 +26,12 @@ struct RunOptions {
     std::function<void(pid_t)> WhileRunning = {};
     // "NAME=value" entries added to the test's own environment.
     std::vector<std::string> Environment = {};
+    // Bytes given through a pipe as standard input, instead of /dev/null.
+    std::optional<std::string> Input = {};
 };
 
-// Runs fettarola-cli with no terminal: standard input is /dev/null. What it
+// Runs fettarola-cli with no terminal: standard input is /dev/null unless
+// the options give bytes for it. What it
 // writes is captured in a folder of its own, never in the folder under test.
 CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options = {});
 

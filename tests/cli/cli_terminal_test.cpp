@@ -40,6 +40,17 @@ TEST(CliTerminalTest, JoinedBytesAreNotSentToATerminal)
         << Join.Screen();
 }
 
+// A terminal is no stream to split: the user would have to type the bytes.
+TEST(CliTerminalTest, AStreamIsNotReadFromATerminal)
+{
+    TempFolder Folder;
+    TerminalRun Split({ "split", "-", "--name", Folder / "dati.bin" }, 80);
+    EXPECT_EQ(Split.Finish(), 1);
+    EXPECT_NE(Split.Screen().find("lo standard input è un terminale"), std::string::npos)
+        << Split.Screen();
+    EXPECT_TRUE(Folder.Names().empty());
+}
+
 // A source that takes the split a while, sparse so that it costs no disk.
 std::string LargeSource(const TempFolder& Folder)
 {
