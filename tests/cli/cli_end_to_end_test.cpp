@@ -602,6 +602,22 @@ TEST_F(CliTest, SplitsStandardInputUnderTheNameGiven)
         EXPECT_EQ(Join.Status, 0) << Join.Err;
         EXPECT_TRUE(ReadAll(Pieces / "unito") == Bytes);
     }
+    // Stopped while the stream comes in: what it saved goes too.
+    TempFolder Stopped;
+    bool Waiting = false;
+    const CliRun Cut = RunCli({ "split", "-", "--name", Stopped / "dati.bin" },
+        { .WhileRunning =
+                [&](pid_t Child) {
+                    for (int Try = 0; Try < 200000 && !Waiting; ++Try)
+                        Waiting = !NameStartingWith(Stopped, ".fettarola-").empty();
+                    ::kill(Child, SIGINT);
+                },
+            .Input = "abc" });
+    ASSERT_TRUE(Waiting) << "the saved stream never appeared";
+    EXPECT_EQ(Cut.Status, 128 + SIGINT);
+    EXPECT_EQ(Cut.Err, "fettarola-cli: interrotto\n");
+    EXPECT_TRUE(Stopped.Names().empty()) << ::testing::PrintToString(Stopped.Names());
+
     const std::vector<std::vector<std::string>> Misused = {
         { "split", "-" },
         { "split", "x", "--name", "dati.bin" },

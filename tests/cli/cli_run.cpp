@@ -42,6 +42,8 @@ CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options)
     pid_t Child = 0;
     CliRun Result;
     if (::posix_spawnp(&Child, Argv[0], &Actions, nullptr, Argv.data(), Environment.data()) == 0) {
+        // With input to give, the program is still waiting for it here.
+        if (Options.WhileRunning && Pipe[1] >= 0) Options.WhileRunning(Child);
         if (Pipe[1] >= 0) {
             ::close(Pipe[0]);
             // A program that stops reading early must not end the test.
@@ -55,7 +57,7 @@ CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options)
             ::close(Pipe[1]);
             std::signal(SIGPIPE, Before);
         }
-        if (Options.WhileRunning) Options.WhileRunning(Child);
+        if (Options.WhileRunning && Pipe[1] < 0) Options.WhileRunning(Child);
         int Status = 0;
         ::waitpid(Child, &Status, 0);
         Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);

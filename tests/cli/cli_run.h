@@ -22,7 +22,8 @@ struct CliRun {
 struct RunOptions {
     std::string OutputTo = {}; // where standard output goes; captured when empty
     std::vector<std::string> Before = {}; // words before the program, e.g. another user's
-    // Called with the child's process id while it runs.
+    // Called with the child's process id while it runs; with Input, before
+    // the input is given, while the program waits for it.
     std::function<void(pid_t)> WhileRunning = {};
     // "NAME=value" entries added to the test's own environment.
     std::vector<std::string> Environment = {};
