@@ -7,9 +7,9 @@
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/piece_size.h"
-#include "engine/assemble_file.h"
 #include "engine/piece_header.h"
 #include "engine/split_file.h"
+#include "engine/sums_file.h"
 #include "host/failures.h"
 #include "system/console.h"
 #include "system/system_files.h"
@@ -28,83 +28,151 @@ int UsageError(std::FILE* Errors, const std::string& Why)
     return Code(ExitStatus::Usage);
 }
 
+enum class Want { Run, Help, Version };
+
 struct CommandLine {
     std::string Command;
     std::string Path;
     std::optional<std::string> Size;
+    std::optional<std::string> Bytes;
     std::optional<std::string> Pieces;
     std::optional<std::string> Into;
-    std::optional<std::string> Name; // split -: the name the stream stands for
+    std::optional<std::string> Name;
     bool Yes = false;
     bool Force = false;
-    bool ToStandardOutput = false; // join --stdout
+    bool Quiet = false;
+    bool Verbose = false;
+    bool Stdout = false;
+    Want Wanted = Want::Run;
 };
 
-// An option that takes a value, as "--name VALUE" or "--name=VALUE". Returns
-// false when Word is not that option; Why tells of a missing value.
-bool TakeValue(const std::vector<std::string>& Arguments, std::size_t& At, std::string_view Name,
-    std::optional<std::string>& Value, std::string& Why)
+// Which commands take an option: one bit each.
+constexpr unsigned Splits = 1;
+constexpr unsigned Joins = 2;
+constexpr unsigned Checks = 4;
+constexpr unsigned Every = Splits | Joins | Checks;
+
+// An option as GNU getopt_long reads it: "-b 1m", "-b1m", "--bytes 1m",
+// "--bytes=1m"; flags may be bundled ("-qf").
+struct OptionRule {
+    char Short; // 0: long form only
+    std::string_view Long;
+    unsigned Commands;
+    std::optional<std::string> CommandLine::*Value; // null for a flag
+    bool CommandLine::*Flag;
+};
+
+constexpr OptionRule Rules[] = {
+    { 'b', "--bytes", Splits, &CommandLine::Bytes, nullptr },
+    { 0, "--size", Splits, &CommandLine::Size, nullptr },
+    { 'n', "--pieces", Splits, &CommandLine::Pieces, nullptr },
+    { 't', "--into", Splits | Joins, &CommandLine::Into, nullptr },
+    { 0, "--name", Splits, &CommandLine::Name, nullptr },
+    { 'f', "--force", Splits, nullptr, &CommandLine::Force },
+    { 'y', "--yes", Joins, nullptr, &CommandLine::Yes },
+    { 'c', "--stdout", Joins, nullptr, &CommandLine::Stdout },
+    { 'q', "--quiet", Splits | Joins, nullptr, &CommandLine::Quiet },
+    { 'v', "--verbose", Splits | Joins, nullptr, &CommandLine::Verbose },
+    { 'h', "--help", Every, nullptr, nullptr },
+    { 0, "--version", Every, nullptr, nullptr },
+};
+
+unsigned CommandBit(const std::string& Command)
 {
-    const std::string& Word = Arguments[At];
-    if (Word.size() > Name.size() && Word.starts_with(Name) && Word[Name.size()] == '=') {
-        Value = Word.substr(Name.size() + 1);
-        return true;
+    return Command == "split" ? Splits : Command == "join" ? Joins : Checks;
+}
+
+// Takes the option Rule, as Typed, with its value when it has one: Attached
+// ("--into=X", "-tX") or else the next word. Returns the reason when it
+// cannot.
+std::string TakeOption(const OptionRule& Rule, const std::string& Typed,
+    std::optional<std::string> Attached, const std::vector<std::string>& Arguments, std::size_t& At,
+    CommandLine& Line)
+{
+    if ((Rule.Commands & CommandBit(Line.Command)) == 0)
+        return "opzione sconosciuta per " + Line.Command + ": " + Typed;
+    if (Rule.Long == "--help") {
+        Line.Wanted = Want::Help;
+        return {};
     }
-    if (Word != Name) return false;
-    if (At + 1 >= Arguments.size()) {
-        Why = std::string(Name) + " vuole un valore";
-        return true;
+    if (Rule.Long == "--version") {
+        Line.Wanted = Want::Version;
+        return {};
     }
-    Value = Arguments[++At];
-    return true;
+    if (Rule.Flag != nullptr) {
+        if (Attached) return Typed + " non vuole un valore";
+        Line.*Rule.Flag = true;
+        return {};
+    }
+    if (!Attached) {
+        if (At + 1 >= Arguments.size()) return Typed + " vuole un valore";
+        Attached = Arguments[++At];
+    }
+    Line.*Rule.Value = *Attached;
+    return {};
 }
 
 // Returns an empty text when the words are well formed, the reason
-// otherwise.
+// otherwise. --help and --version end the reading where they stand.
 std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
 {
     Line.Command = Arguments[0];
-    const bool Splits = Line.Command == "split";
-    const bool Joins = Line.Command == "join";
     bool PathSeen = false;
     bool OptionsEnded = false;
-    std::string Why;
-    for (std::size_t At = 1; At < Arguments.size() && Why.empty(); ++At) {
+    for (std::size_t At = 1; At < Arguments.size() && Line.Wanted == Want::Run; ++At) {
         const std::string& Word = Arguments[At];
-        // "-" alone is standard input, as GNU split reads it.
-        const bool IsOption = !OptionsEnded && Word.starts_with("-") && Word.size() > 1;
-        if (IsOption && Word == "--") {
-            OptionsEnded = true;
-        } else if (IsOption && Splits && TakeValue(Arguments, At, "--size", Line.Size, Why)) {
-        } else if (IsOption && Splits && TakeValue(Arguments, At, "--pieces", Line.Pieces, Why)) {
-        } else if (IsOption && (Splits || Joins)
-            && TakeValue(Arguments, At, "--into", Line.Into, Why)) {
-        } else if (IsOption && Splits && TakeValue(Arguments, At, "--name", Line.Name, Why)) {
-        } else if (IsOption && Joins && (Word == "--stdout" || Word == "-c")) {
-            Line.ToStandardOutput = true;
-        } else if (IsOption && Joins && Word == "--yes") {
-            Line.Yes = true;
-        } else if (IsOption && Splits && Word == "--force") {
-            Line.Force = true;
-        } else if (IsOption) {
-            return "opzione sconosciuta per " + Line.Command + ": " + Word;
-        } else if (PathSeen) {
-            return "troppi argomenti per " + Line.Command;
-        } else {
+        std::string Why;
+        if (OptionsEnded || !Word.starts_with("-") || Word.size() == 1) {
+            if (PathSeen) return "troppi argomenti per " + Line.Command;
             Line.Path = Word;
             PathSeen = true;
+        } else if (Word == "--") {
+            OptionsEnded = true;
+        } else if (Word.starts_with("--")) {
+            const std::size_t Equals = Word.find('=');
+            const std::string Name = Word.substr(0, Equals);
+            const OptionRule* Found = nullptr;
+            for (const OptionRule& Rule : Rules) {
+                if (Rule.Long == Name) Found = &Rule;
+            }
+            if (Found == nullptr) return "opzione sconosciuta per " + Line.Command + ": " + Word;
+            std::optional<std::string> Attached;
+            if (Equals != std::string::npos) Attached = Word.substr(Equals + 1);
+            Why = TakeOption(*Found, Name, Attached, Arguments, At, Line);
+        } else {
+            // A bundle of short options; one that takes a value takes the rest.
+            for (std::size_t Letter = 1; Letter < Word.size() && Why.empty(); ++Letter) {
+                const OptionRule* Found = nullptr;
+                for (const OptionRule& Rule : Rules) {
+                    if (Rule.Short != 0 && Rule.Short == Word[Letter]) Found = &Rule;
+                }
+                const std::string Typed = std::string("-") + Word[Letter];
+                if (Found == nullptr)
+                    return "opzione sconosciuta per " + Line.Command + ": " + Typed;
+                std::optional<std::string> Attached;
+                if (Found->Value != nullptr && Letter + 1 < Word.size()) {
+                    Attached = Word.substr(Letter + 1);
+                    Letter = Word.size();
+                }
+                Why = TakeOption(*Found, Typed, Attached, Arguments, At, Line);
+                if (Line.Wanted != Want::Run) break;
+            }
         }
+        if (!Why.empty()) return Why;
     }
-    if (!Why.empty()) return Why;
+    if (Line.Wanted != Want::Run) return {};
     if (!PathSeen) return Line.Command + " vuole il nome di un file";
-    if (Line.Size && Line.Pieces) return "--size e --pieces non vanno insieme";
-    const bool FromStream = Splits && Line.Path == "-";
-    if (FromStream && !Line.Name)
-        return "split - vuole --name NOME: il nome che avrebbe il file letto dallo standard input";
-    if (FromStream && Line.Pieces)
-        return "--pieces non vale per lo standard input, di cui la lunghezza non è nota";
-    if (!FromStream && Line.Name) return "--name vale solo per split - (lo standard input)";
-    if (Line.ToStandardOutput && Line.Into) return "--stdout e --into non vanno insieme";
+    const int Sizes
+        = int(Line.Size.has_value()) + int(Line.Bytes.has_value()) + int(Line.Pieces.has_value());
+    if (Sizes > 1) return "--size, --bytes e --pieces si escludono a vicenda";
+    if (Line.Stdout && Line.Into) return "--stdout e --into si escludono a vicenda";
+    if (Line.Command == "split" && Line.Path == "-") {
+        if (!Line.Name) return "split - vuole --name NOME, il nome del file che i byte formano";
+        if (Line.Pieces)
+            return "--pieces vuole un file: la lunghezza di una pipe si sa solo alla fine";
+    } else if (Line.Name) {
+        return "--name va solo con split -";
+    }
     return {};
 }
 
@@ -112,108 +180,175 @@ std::optional<int> ParseCount(const std::string& Text)
 {
     int Count = 0;
     const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Count);
-    if (Error != std::errc() || End != Text.data() + Text.size() || Count < 1
+    // One piece would be no split: the splitter always makes two at least.
+    if (Error != std::errc() || End != Text.data() + Text.size() || Count < 2
         || Count > MaxPieceCount)
         return std::nullopt;
     return Count;
 }
 
-// Tells the final result: a success on Output, a failure on Errors.
-int Finish(const CommandResult& Result, std::FILE* Output, std::FILE* Errors)
+// What a split that succeeded made: how many pieces, and the first and last
+// by the names the user will look for.
+std::string SplitSuccess(const std::vector<std::string>& Made)
 {
-    if (!Result.Message.empty())
-        PrintTo(Result.Done ? Output : Errors, "%s\n", Result.Message.c_str());
+    std::vector<std::string> Pieces;
+    for (const std::string& Name : Made) {
+        if (!Name.ends_with(SumsExtension)) Pieces.push_back(Name);
+    }
+    if (Pieces.empty()) return std::string(texts::SplitDoneMenu);
+    return "Operazione completata correttamente. Il file è stato suddiviso in "
+        + std::to_string(Pieces.size()) + " pezzi, da '" + Pieces.front() + "' a '" + Pieces.back()
+        + "'.";
+}
+
+std::string JoinSuccess(const std::vector<std::string>& Made)
+{
+    if (Made.empty()) return std::string(texts::JoinDoneMenu);
+    return "File ricomposto in '" + Made.back() + "'.";
+}
+
+// Tells the final result on Errors: stdout is left to data. A success says
+// what was made, unless the user asked for quiet.
+int Finish(const CommandResult& Result, const std::string& Success, const CommandLine& Line,
+    std::FILE* Errors)
+{
+    if (Result.Done && !Line.Quiet)
+        PrintTo(Errors, "%s\n", Success.c_str());
+    else if (!Result.Done && !Result.Message.empty())
+        PrintTo(Errors, "%s\n", Result.Message.c_str());
     return Code(Result.Done ? ExitStatus::Success : ExitStatus::Failure);
 }
 
-// split -: the bytes come down a pipe; typed at a terminal they would
-// never end as the user means them to.
-int SplitStandardInput(const CommandLine& Line, std::int64_t PieceSize, ConsoleHost& Host,
-    std::FILE* Output, std::FILE* Errors, std::FILE* Input)
+FileNaming NamingOf(const CommandLine& Line)
 {
-    if (Input != nullptr && IsTerminal(Input)) {
-        PrintTo(Errors,
-            "fettarola-cli: lo standard input è un terminale: split - legge i dati da una pipe "
-            "o da un file ('... | fettarola-cli split - --name NOME')\n");
-        return Code(ExitStatus::Usage);
-    }
-    const std::unique_ptr<ReadFile> Stream = OpenStandardInput();
-    const bool Done = SplitStreamInto(Host, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
-    Host.EndProgress();
-    return Finish(
-        { Done, std::string(Done ? texts::SplitDoneMenu : texts::SplitFailed) }, Output, Errors);
+    return Line.Verbose ? FileNaming::Verbose : FileNaming::Silent;
 }
 
-int Split(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
+// What --bytes accepts, for its usage error.
+constexpr std::string_view AcceptedBytes
+    = "un numero di byte, come per split -b, oppure con un'unità: K, M, G, T (anche k, m, KiB, "
+      "MiB, ...: potenze di 1024) o KB, MB, GB, TB (potenze di 1000), per esempio 1m, 700M, "
+      "650MB; almeno 10240 byte per pezzo";
+
+// The bytes a piece holds from --size (a plain number in kilobytes, as the
+// window's list) or --bytes (as GNU split -b), or nothing when the text is
+// not a size a piece may have.
+enum class PlainNumber { Kilobytes, Bytes };
+
+std::optional<std::int64_t> ReadSize(const std::string& Text, PlainNumber Plainly)
+{
+    const bool Plain
+        = !Text.empty() && Text.find_first_not_of("0123456789 \t") == std::string::npos;
+    if (Plainly == PlainNumber::Kilobytes) {
+        if (const auto Listed = ParsePieceSize(Text); Listed || Plain) return Listed;
+    }
+    const auto Bytes = ParseSplitBytes(Text);
+    if (!Bytes || *Bytes < SmallestPieceSize || *Bytes > LargestPieceSize) return std::nullopt;
+    return Bytes;
+}
+
+// split -: the bytes come down a pipe and are cut as they come, as a file
+// named Line.Name would be; the count, in every header, and each piece's
+// sum are written once the stream has ended.
+int SplitInput(ConsoleHost& Host, const CommandLine& Line, std::int64_t PieceSize, std::FILE* Input,
+    std::FILE* Errors)
+{
+    if (IsTerminal(Input)) {
+        PrintTo(Errors,
+            "fettarola-cli: lo standard input è un terminale: split - legge i byte da una pipe "
+            "o da un file (... | fettarola-cli split - --name NOME)\n");
+        return Code(ExitStatus::Failure);
+    }
+    const std::unique_ptr<ReadFile> Stream = OpenStandardInput();
+    const bool Done
+        = SplitStreamInto(Host, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
+    Host.EndProgress();
+    return Finish({ Done, Done ? std::string() : std::string(texts::SplitFailed) },
+        SplitSuccess(Host.Made()), Line, Errors);
+}
+
+int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
 {
     std::int64_t PieceSize = std::int64_t(DefaultKilobytes) * 1024;
-    if (Line.Size) {
-        const auto Parsed = ParsePieceSize(*Line.Size);
+    if (Line.Size || Line.Bytes) {
+        const std::string& Text = Line.Size ? *Line.Size : *Line.Bytes;
+        const auto Parsed = ReadSize(Text, Line.Size ? PlainNumber::Kilobytes : PlainNumber::Bytes);
         if (!Parsed)
             return UsageError(Errors,
-                "grandezza non valida: " + *Line.Size + " (" + std::string(texts::AcceptedSizes)
-                    + ")");
+                "grandezza non valida: " + Text + " ("
+                    + std::string(Line.Size ? texts::AcceptedSizes : AcceptedBytes) + ")");
         PieceSize = *Parsed;
     }
     if (Line.Pieces) {
         const auto Count = ParseCount(*Line.Pieces);
         if (!Count)
             return UsageError(
-                Errors, "numero di pezzi non valido: " + *Line.Pieces + " (da 1 a 999)");
+                Errors, "numero di pezzi non valido: " + *Line.Pieces + " (da 2 a 999)");
         // The source's length gives the size; a source that cannot be read is
         // left for the split to report.
+        std::optional<std::int64_t> Length;
         try {
-            PieceSize = PieceSizeForCount(MakeSystemFiles()->OpenRead(Line.Path)->Length(), *Count);
+            Length = MakeSystemFiles()->OpenRead(Line.Path)->Length();
         } catch (const HostFailure&) {
-            PieceSize = SmallestPieceSize;
         }
-        if (PieceSize < SmallestPieceSize) {
-            PrintTo(Errors,
-                "fettarola-cli: il file è troppo piccolo per %d pezzi: ogni pezzo contiene "
-                "almeno %lld byte\n",
-                *Count, static_cast<long long>(SmallestPieceSize));
-            return Code(ExitStatus::Failure);
+        if (Length) {
+            PieceSize = PieceSizeForCount(*Length, *Count);
+            if (PieceSize < SmallestPieceSize) {
+                PrintTo(Errors,
+                    "fettarola-cli: il file è troppo piccolo per %d pezzi: ogni pezzo contiene "
+                    "almeno %lld byte\n",
+                    *Count, static_cast<long long>(SmallestPieceSize));
+                return Code(ExitStatus::Failure);
+            }
+            if (PieceSize > LargestPieceSize) {
+                PrintTo(Errors,
+                    "fettarola-cli: il file è troppo grande per %d pezzi: ogni pezzo contiene "
+                    "al massimo %lld byte\n",
+                    *Count, static_cast<long long>(LargestPieceSize));
+                return Code(ExitStatus::Failure);
+            }
         }
     }
     // A split asks only whether to replace another file's set, which it
     // does only when told to.
     ConsoleHost Host(Line.Force ? QuestionPolicy::AnswerYes : QuestionPolicy::AnswerNo, Errors,
-        Input, "--force");
-    if (Line.Path == "-") return SplitStandardInput(Line, PieceSize, Host, Output, Errors, Input);
+        Input, "--force", NamingOf(Line));
+    if (Line.Path == "-") return SplitInput(Host, Line, PieceSize, Input, Errors);
     PieceEngine Engine;
     const CommandResult Result
         = SplitCommand(Host, Engine, Line.Path, PieceSize, Entry::Terminal, Line.Into.value_or(""));
     Host.EndProgress();
-    return Finish(Result, Output, Errors);
+    return Finish(Result, SplitSuccess(Host.Made()), Line, Errors);
 }
 
-// join --stdout: the joined bytes are the only thing on standard output,
-// checked piece by piece against the sums as they go; nothing is asked.
-int JoinToStandardOutput(const CommandLine& Line, std::FILE* Errors)
+// The joined bytes to stdout: binary data is kept from a terminal, as
+// gzip -c keeps it.
+int JoinToOutput(const CommandLine& Line, std::FILE* Output, std::FILE* Errors)
 {
-    ConsoleHost Host(QuestionPolicy::AnswerNo, Errors, nullptr);
-    if (!EndsInFirstPiece(Line.Path)) {
-        Host.ShowMessage(std::string(texts::WrongNameMenu), MessageKind::WarningMessage,
-            std::string(texts::WrongNameTitle));
+    if (IsTerminal(Output)) {
+        PrintTo(Errors,
+            "fettarola-cli: lo standard output è un terminale: i byte ricomposti vanno in un "
+            "file o in una pipe (... --stdout > FILE)\n");
         return Code(ExitStatus::Failure);
     }
-    const std::unique_ptr<WrittenFile> Out = OpenStandardOutput();
-    const bool Done = AssembleFileTo(Host, Line.Path, *Out);
+    ConsoleHost Host(QuestionPolicy::AnswerNo, Errors, nullptr, "--yes", NamingOf(Line));
+    PieceEngine Engine;
+    const CommandResult Result
+        = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, JoinOutput::StandardOutput);
     Host.EndProgress();
-    if (!Done) PrintTo(Errors, "%s\n", std::string(texts::JoinFailed).c_str());
-    return Code(Done ? ExitStatus::Success : ExitStatus::Failure);
+    return Finish(Result, "File ricomposto sullo standard output.", Line, Errors);
 }
 
 int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
 {
-    if (Line.ToStandardOutput) return JoinToStandardOutput(Line, Errors);
-    ConsoleHost Host(
-        Line.Yes ? QuestionPolicy::AnswerYes : QuestionPolicy::AskTerminal, Errors, Input);
+    if (Line.Stdout) return JoinToOutput(Line, Output, Errors);
+    ConsoleHost Host(Line.Yes ? QuestionPolicy::AnswerYes : QuestionPolicy::AskTerminal, Errors,
+        Input, "--yes", NamingOf(Line));
     PieceEngine Engine;
     const CommandResult Result
         = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, Line.Into.value_or(""));
     Host.EndProgress();
-    return Finish(Result, Output, Errors);
+    return Finish(Result, JoinSuccess(Host.Made()), Line, Errors);
 }
 
 } // namespace
@@ -222,21 +357,22 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
     std::FILE* Input)
 {
     if (Arguments.empty()) return UsageError(Errors, "manca il comando (split, join o check)");
-    if (Arguments[0] == "--help" || Arguments[0] == "-h" || Arguments[0] == "help") {
-        WriteText(Output, HelpText);
-        return Code(ExitStatus::Success);
-    }
-    if (Arguments[0] == "--version") {
-        WriteText(Output, VersionText);
-        return Code(ExitStatus::Success);
-    }
-    if (Arguments[0] != "split" && Arguments[0] != "join" && Arguments[0] != "check")
-        return UsageError(Errors, "comando sconosciuto: " + Arguments[0]);
     CommandLine Line;
-    if (const std::string Why = Parse(Arguments, Line); !Why.empty())
+    if (Arguments[0] == "--help" || Arguments[0] == "-h" || Arguments[0] == "help") {
+        Line.Wanted = Want::Help;
+    } else if (Arguments[0] == "--version") {
+        Line.Wanted = Want::Version;
+    } else if (Arguments[0] != "split" && Arguments[0] != "join" && Arguments[0] != "check") {
+        return UsageError(Errors, "comando sconosciuto: " + Arguments[0]);
+    } else if (const std::string Why = Parse(Arguments, Line); !Why.empty()) {
         return UsageError(Errors, Why);
+    }
+    if (Line.Wanted != Want::Run) {
+        WriteText(Output, Line.Wanted == Want::Help ? HelpText : VersionText);
+        return Code(ExitStatus::Success);
+    }
     try {
-        if (Line.Command == "split") return Split(Line, Output, Errors, Input);
+        if (Line.Command == "split") return Split(Line, Errors, Input);
         if (Line.Command == "join") return Join(Line, Output, Errors, Input);
         return CheckCommand(Line.Path, Output, Errors);
     } catch (const Interrupted& Stop) {

@@ -21,18 +21,83 @@ bool SaysYes(std::string Answer)
         || Answer == "Sì" || Answer == "y" || Answer == "Y";
 }
 
+// The system's files, with every new one told to the host that lends them.
+class NamingFiles final : public FileServices {
+public:
+    NamingFiles(std::unique_ptr<FileServices> Inner, ConsoleHost& Host)
+        : m_Inner(std::move(Inner))
+        , m_Host(Host)
+    {
+    }
+
+    std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override
+    {
+        return m_Inner->OpenRead(Path);
+    }
+    std::unique_ptr<WrittenFile> CreateBeside(
+        const std::string& Target, std::uint32_t Permissions, Placement Where) override
+    {
+        std::unique_ptr<WrittenFile> File = m_Inner->CreateBeside(Target, Permissions, Where);
+        m_Host.NoteMade(Target);
+        return File;
+    }
+    std::unique_ptr<WrittenFile> StandardOutput() override { return m_Inner->StandardOutput(); }
+    std::optional<FileIdentity> Identify(const std::string& Path) override
+    {
+        return m_Inner->Identify(Path);
+    }
+    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override
+    {
+        return m_Inner->SetAside(Path);
+    }
+    void Remove(const std::string& Path) override { m_Inner->Remove(Path); }
+    void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override
+    {
+        m_Inner->FlushAll(Written, Folder);
+    }
+    void FlushFolder(const std::string& Folder) override { m_Inner->FlushFolder(Folder); }
+    std::vector<std::string> TemporariesIn(const std::string& Folder) override
+    {
+        return m_Inner->TemporariesIn(Folder);
+    }
+    NameCharacters CharactersOfNames() const override { return m_Inner->CharactersOfNames(); }
+    std::string HeaderTailFor(std::string_view Tail) const override
+    {
+        return m_Inner->HeaderTailFor(Tail);
+    }
+    std::optional<std::string> TailFromHeader(std::string_view HeaderTail) const override
+    {
+        return m_Inner->TailFromHeader(HeaderTail);
+    }
+
+private:
+    std::unique_ptr<FileServices> m_Inner;
+    ConsoleHost& m_Host;
+};
+
 } // namespace
 
-ConsoleHost::ConsoleHost(
-    QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input, std::string YesOption)
+ConsoleHost::ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input,
+    std::string YesOption, FileNaming Naming)
     : m_Questions(Questions)
     , m_YesOption(std::move(YesOption))
+    , m_Naming(Naming)
     , m_Errors(Errors)
     , m_Input(Input)
     , m_ShowsProgress(TakesProgressLine(Errors))
     , m_Started(std::chrono::steady_clock::now())
-    , m_Files(MakeSystemFiles())
+    , m_Files(std::make_unique<NamingFiles>(MakeSystemFiles(), *this))
 {
+    if (m_ShowsProgress) WatchTerminalSize();
+}
+
+void ConsoleHost::NoteMade(const std::string& Target)
+{
+    m_Made.push_back(Target);
+    if (m_Naming == FileNaming::Silent) return;
+    // As GNU split's --verbose does, but on stderr: stdout carries only data.
+    EndProgress();
+    PrintTo(m_Errors, "creazione del file '%s'\n", Target.c_str());
 }
 
 ConsoleHost::~ConsoleHost() { EndProgress(); }
@@ -59,6 +124,9 @@ MessageAnswer ConsoleHost::ShowMessage(
     std::fflush(m_Errors);
     char Line[64];
     if (std::fgets(Line, sizeof Line, m_Input) == nullptr) {
+        // Nobody ended the line (Ctrl-C, Ctrl-D): what follows starts a new
+        // one.
+        WriteText(m_Errors, "\n");
         // Ctrl-C at the question ends the command, as it would anywhere else.
         ThrowIfInterrupted();
         return MessageAnswer::No;
@@ -84,11 +152,14 @@ void ConsoleHost::SetProgress(std::int64_t Done, std::int64_t Total)
 void ConsoleHost::DrawWhenDue()
 {
     const auto Now = std::chrono::steady_clock::now();
-    if (m_ProgressShown && Now - m_LastDrawn < ProgressInterval) return;
+    // A resized terminal gets a line of its new width at once.
+    if (!TerminalResized() && m_ProgressShown && Now - m_LastDrawn < ProgressInterval) return;
     m_LastDrawn = Now;
     const std::chrono::duration<double> Seconds = Now - m_Started;
     PrintTo(m_Errors, "\r%s\033[K",
-        ProgressLine(m_Caption, m_BytesDone, m_BytesTotal, Seconds.count()).c_str());
+        ProgressLine(
+            m_Caption, m_BytesDone, m_BytesTotal, Seconds.count(), TerminalColumns(m_Errors))
+            .c_str());
     std::fflush(m_Errors);
     m_ProgressShown = true;
 }

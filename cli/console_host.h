@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fettarola {
 
@@ -19,12 +20,15 @@ enum class QuestionPolicy {
     AnswerNo, // never asked: the answer is No unless the user says Yes beforehand
 };
 
+// Whether each file is named on stderr as it is made (--verbose).
+enum class FileNaming { Silent, Verbose };
+
 class ConsoleHost final : public HostServices {
 public:
     // YesOption is the option that answers Yes beforehand, which a question
     // answered No without asking names.
     ConsoleHost(QuestionPolicy Questions, std::FILE* Errors, std::FILE* Input,
-        std::string YesOption = "--yes");
+        std::string YesOption = "--yes", FileNaming Naming = FileNaming::Silent);
     ~ConsoleHost() override;
 
     MessageAnswer ShowMessage(
@@ -36,12 +40,22 @@ public:
     // Clears the progress line, so that what follows stands alone.
     void EndProgress();
 
+    // The names of the files made so far, in the order they were begun:
+    // what a command that succeeded has left.
+    const std::vector<std::string>& Made() const { return m_Made; }
+
+    // Tells of a new file, named as the user will find it.
+    void NoteMade(const std::string& Target);
+
 private:
-    // Draws the line at most ten times a second.
+    // Draws the line at most ten times a second, and at once when the
+    // terminal was resized, as wide as the terminal is then.
     void DrawWhenDue();
 
     QuestionPolicy m_Questions;
     std::string m_YesOption;
+    FileNaming m_Naming;
+    std::vector<std::string> m_Made;
     std::FILE* m_Errors;
     std::FILE* m_Input;
     bool m_ShowsProgress;

@@ -1,12 +1,13 @@
 #include "cli/progress_line.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace fettarola {
 
 namespace {
 
-// Two decimals with a comma, as Italian writes them.
+// Decimals with a comma, as Italian writes them.
 std::string Decimal(double Value, int Decimals)
 {
     char Text[64];
@@ -18,23 +19,87 @@ std::string Decimal(double Value, int Decimals)
     return Result;
 }
 
+// "m:ss", or "h:mm:ss" from an hour.
+std::string Duration(double Seconds)
+{
+    const long long Whole = static_cast<long long>(Seconds + 0.5);
+    char Text[64];
+    if (Whole >= 3600)
+        std::snprintf(
+            Text, sizeof Text, "%lld:%02lld:%02lld", Whole / 3600, Whole / 60 % 60, Whole % 60);
+    else
+        std::snprintf(Text, sizeof Text, "%lld:%02lld", Whole / 60, Whole % 60);
+    return Text;
+}
+
+// Characters a terminal gives a column each.
+std::size_t Width(const std::string& Text)
+{
+    std::size_t Count = 0;
+    for (const char Byte : Text)
+        Count += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+    return Count;
+}
+
+// Text's first Count characters.
+std::string FirstCharacters(const std::string& Text, std::size_t Count)
+{
+    std::size_t At = 0;
+    for (std::size_t Taken = 0; At < Text.size(); ++At) {
+        if ((static_cast<unsigned char>(Text[At]) & 0xC0) == 0x80) continue;
+        if (Taken++ == Count) break;
+    }
+    return Text.substr(0, At);
+}
+
 } // namespace
 
 std::string ProgressLine(
-    const std::string& Caption, std::int64_t Done, std::int64_t Total, double Seconds)
+    const std::string& Caption, std::int64_t Done, std::int64_t Total, double Seconds, int Columns)
 {
-    if (Total <= 0) return Caption;
-    // One unit for both figures, the one that suits the whole.
-    const double Unit = Total >= 1000000000 ? 1e9 : Total >= 1000000 ? 1e6 : 1e3;
-    const char* UnitName = Total >= 1000000000 ? "GB" : Total >= 1000000 ? "MB" : "KB";
-    std::string Line = Caption + "  " + std::to_string(Done * 100 / Total) + " %  "
-        + Decimal(double(Done) / Unit, 2) + " di " + Decimal(double(Total) / Unit, 2) + " "
-        + UnitName;
-    if (Done > 0 && Seconds >= 0.05) {
-        const double Rate = double(Done) / Seconds / 1e6;
-        Line += "  " + Decimal(Rate, Rate < 10 ? 1 : 0) + " MB/s";
+    // The parts after the caption, in their order on the line; an empty one
+    // is not shown.
+    std::string Share, Amounts, Rate, Left;
+    if (Total > 0) {
+        constexpr double KiB = 1024.0;
+        const double Unit = Total >= KiB * KiB * KiB ? KiB * KiB * KiB
+            : Total >= KiB * KiB                     ? KiB * KiB
+                                                     : KiB;
+        const char* UnitName = Unit == KiB ? "KiB" : Unit == KiB * KiB ? "MiB" : "GiB";
+        Share = std::to_string(Done * 100 / Total) + " %";
+        Amounts = Decimal(double(Done) / Unit, 2) + " di " + Decimal(double(Total) / Unit, 2) + " "
+            + UnitName;
+        if (Done > 0 && Seconds >= 0.05) {
+            const double PerSecond = double(Done) / Seconds / (KiB * KiB);
+            Rate = Decimal(PerSecond, PerSecond < 10 ? 1 : 0) + " MiB/s";
+        }
+        if (Done > 0 && Done < Total && Seconds >= 1)
+            Left = "mancano " + Duration(Seconds * double(Total - Done) / double(Done));
     }
-    return Line;
+    const auto Joined = [&](const std::vector<const std::string*>& Shown) {
+        std::string Line = Caption;
+        for (const std::string* Part : Shown) {
+            if (!Part->empty()) Line += "  " + *Part;
+        }
+        return Line;
+    };
+    // What a narrower terminal leaves out first: the rate, then the amounts,
+    // then the time left.
+    const std::vector<std::vector<const std::string*>> Choices = {
+        { &Share, &Amounts, &Rate, &Left },
+        { &Share, &Amounts, &Left },
+        { &Share, &Left },
+        { &Share },
+    };
+    if (Columns <= 0) return Joined(Choices.front());
+    const std::size_t Room = std::size_t(Columns - 1);
+    for (const auto& Shown : Choices) {
+        if (std::string Line = Joined(Shown); Width(Line) <= Room) return Line;
+    }
+    // The caption gives way to the share, which matters most.
+    const std::string Tail = Share.empty() ? std::string() : "  " + Share;
+    if (Width(Tail) < Room) return FirstCharacters(Caption, Room - Width(Tail)) + Tail;
+    return FirstCharacters(Caption + Tail, Room);
 }
 
 } // namespace fettarola

@@ -16,8 +16,10 @@ CommandResult SplitCommand(HostServices& Host, PieceEngine& Engine, const std::s
     return { Done, std::string(Done ? Success : texts::SplitFailed) };
 }
 
-CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
-    Entry From, const std::string& Folder)
+namespace {
+
+CommandResult Join(HostServices& Host, PieceEngine& Engine, const std::string& Filename, Entry From,
+    JoinOutput Output, const std::string& Folder)
 {
     if (!EndsInFirstPiece(Filename)) {
         Host.ShowMessage(
@@ -25,10 +27,26 @@ CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::st
             MessageKind::WarningMessage, std::string(texts::WrongNameTitle));
         return {};
     }
-    const bool Done = Engine.AssembleFile(Host, Filename, Folder);
+    const bool Done = Output == JoinOutput::StandardOutput
+        ? Engine.AssembleToOutput(Host, Filename)
+        : Engine.AssembleFile(Host, Filename, Folder);
     const std::string_view Success
         = From == Entry::Button ? texts::JoinDoneButton : texts::JoinDoneMenu;
     return { Done, std::string(Done ? Success : texts::JoinFailed) };
+}
+
+} // namespace
+
+CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
+    Entry From, const std::string& Folder)
+{
+    return Join(Host, Engine, Filename, From, JoinOutput::File, Folder);
+}
+
+CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
+    Entry From, JoinOutput Output)
+{
+    return Join(Host, Engine, Filename, From, Output, {});
 }
 
 } // namespace fettarola

@@ -36,4 +36,11 @@ CommandResult SplitCommand(HostServices& Host, PieceEngine& Engine, const std::s
 CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
     Entry From, const std::string& Folder = {});
 
+// Where a join writes: a file beside the pieces or in a folder, or the
+// standard output (the command line's --stdout), which asks nothing.
+enum class JoinOutput { File, StandardOutput };
+
+CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
+    Entry From, JoinOutput Output);
+
 } // namespace fettarola

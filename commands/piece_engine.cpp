@@ -19,4 +19,9 @@ bool PieceEngine::AssembleFile(
     return AssembleFileInto(Host, Filename, Folder);
 }
 
+bool PieceEngine::AssembleToOutput(HostServices& Host, const std::string& Filename)
+{
+    return AssembleFileToOutput(Host, Filename);
+}
+
 } // namespace fettarola

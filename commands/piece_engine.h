@@ -21,6 +21,8 @@ public:
     // Folder empty: beside the pieces.
     virtual bool AssembleFile(
         HostServices& Host, const std::string& Filename, const std::string& Folder = {});
+    // To the standard output, without asking.
+    virtual bool AssembleToOutput(HostServices& Host, const std::string& Filename);
 };
 
 } // namespace fettarola

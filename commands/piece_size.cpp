@@ -5,6 +5,7 @@
 #include "engine/piece_header.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace fettarola {
@@ -65,6 +66,46 @@ std::optional<std::int64_t> ParsePieceSize(std::string_view Text)
         return Bytes;
     }
     return std::nullopt;
+}
+
+std::optional<std::int64_t> ParseSplitBytes(std::string_view Text)
+{
+    while (
+        !Text.empty() && (IsBlank(Text.front()) || (Text.front() >= '\n' && Text.front() <= '\r')))
+        Text.remove_prefix(1);
+    if (Text.starts_with('+')) Text.remove_prefix(1);
+    constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
+    std::int64_t Number = 1; // a unit alone
+    std::size_t Digits = 0;
+    for (; Digits < Text.size() && Text[Digits] >= '0' && Text[Digits] <= '9'; ++Digits) {
+        if (Digits == 0) Number = 0;
+        if (Number > (Most - (Text[Digits] - '0')) / 10) return std::nullopt;
+        Number = Number * 10 + (Text[Digits] - '0');
+    }
+    std::string_view Unit = Text.substr(Digits);
+    if (Unit.empty()) return Digits > 0 ? std::optional(Number) : std::nullopt;
+    std::int64_t Base = KiB;
+    int Power = 0;
+    if (Unit == "b") return Number > Most / 512 ? std::nullopt : std::optional(Number * 512);
+    constexpr std::string_view Powers = "KMGTPEZY";
+    if (Unit.front() == 'k')
+        Power = 1;
+    else if (Unit.front() == 'm')
+        Power = 2;
+    else if (const std::size_t At = Powers.find(Unit.front()); At != std::string_view::npos)
+        Power = int(At) + 1;
+    else
+        return std::nullopt;
+    Unit.remove_prefix(1);
+    if (Unit == "B")
+        Base = KB;
+    else if (!Unit.empty() && Unit != "iB")
+        return std::nullopt;
+    for (; Power > 0; --Power) {
+        if (Number > Most / Base) return std::nullopt;
+        Number *= Base;
+    }
+    return Number;
 }
 
 std::int64_t PieceSizeForCount(std::int64_t SourceLength, int Count)

@@ -27,6 +27,14 @@ inline constexpr std::int32_t DefaultKilobytes = 1900;
 // under 10240 bytes or past the largest a piece may hold.
 std::optional<std::int64_t> ParsePieceSize(std::string_view Text);
 
+// Bytes as GNU split -b reads them: blanks and a "+" may lead; a plain
+// number is bytes; "b" multiplies by 512; K, M, G, T, P, E, Z, Y (and k,
+// m) by powers of 1024, alone or followed by "iB", and by powers of 1000
+// followed by "B"; a unit alone counts one. Nothing when the text is none of
+// these or the count does not fit in 63 bits. Any count, however small: the
+// caller judges it.
+std::optional<std::int64_t> ParseSplitBytes(std::string_view Text);
+
 // Data bytes a piece holds so that a source of SourceLength bytes makes
 // Count pieces of the same size, the last one shorter, and no header-only
 // piece after it (Count from 2).

@@ -1,5 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-
 #include "engine/assemble_file.h"
 
 #include "engine/engine_texts.h"
@@ -55,6 +53,8 @@ std::string SumsProblemMessage(const SetSums& Sums)
     return Text + std::string(texts::SumsProblemAfter) + std::string(texts::NotJoined);
 }
 
+enum class JoinTarget { File, StandardOutput };
+
 class Joiner {
 public:
     Joiner(HostServices& Host, const std::string& Filename)
@@ -66,10 +66,9 @@ public:
         m_Watcher.Whole = &m_WholeHash;
     }
 
-    // Into a file in Folder (beside the pieces when empty), or into Stream
-    // when given.
-    bool Run(const std::string& Folder, WrittenFile* Stream = nullptr)
+    bool Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
     {
+        const bool ToOutput = Target == JoinTarget::StandardOutput;
         if (CharacterCount(m_Filename, m_Units) < NameTailSize)
             throw MakeFailure(FailureKind::BadFileName, m_Filename);
         std::unique_ptr<ReadFile> FirstPiece = m_Files.OpenRead(m_Filename);
@@ -89,7 +88,7 @@ public:
         const std::string Joined = JoinedName(m_Filename, *Tail, m_Units);
         const std::string Output
             = Folder.empty() ? Joined : PathInFolder(Folder, FileNamePart(Joined));
-        if (!Stream && OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
+        if (!ToOutput && OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
@@ -99,15 +98,9 @@ public:
                 SumsProblemMessage(m_Sums), MessageKind::WarningMessage, texts::VerifyTitle);
         const bool Verifies = m_Sums.State == SumsState::Usable;
         const std::optional<FileIdentity> FirstIdentity = m_Files.Identify(m_Filename);
-        if (Stream) {
-            m_Out = Stream;
-        } else {
-            m_Output = m_Files.CreateBeside(Output, Permissions);
-            m_Out = m_Output.get();
-        }
-        // Until the last piece is open its length is a guess: as long as the
-        // others.
-        m_Total = (FirstLength - std::int64_t(PieceHeaderSize)) * First.PieceCount;
+        m_Output = ToOutput ? m_Files.StandardOutput() : m_Files.CreateBeside(Output, Permissions);
+        if (!m_Output) throw MakeFailure(FailureKind::InvalidArgument);
+        m_Total = ExactTotal(First.PieceCount, FirstLength);
         for (int Index = 0; Index < First.PieceCount; ++Index) {
             const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
@@ -140,22 +133,17 @@ public:
         if (!Verifies
             && (m_Files.Identify(m_Filename) != FirstIdentity || m_Files.Identify(m_Sums.Path)))
             return Refuse(texts::SetChanged, MessageKind::WarningMessage, texts::VerifyTitle);
-        if (Stream) {
-            Stream->Flush();
-            m_Host.SetCaption(std::string(texts::DoneCaption));
-            return true;
-        }
         // Asked once the joined bytes are known and checked: a set that
         // cannot be joined asks nothing, and the sums tell whether the file
         // at the name holds these bytes already.
-        if (!MayReplace(Output)) return Decline();
+        if (!ToOutput && !MayReplace(Output)) return Decline();
         // The bytes reach the device before the file takes its name, and the
         // name before the join says it is done.
         m_Output->Flush();
         m_Output->Close();
         m_Output->Commit();
         m_Output.reset();
-        m_Files.FlushFolder(FolderPart(Output));
+        if (!ToOutput) m_Files.FlushFolder(FolderPart(Output));
         m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
     }
@@ -184,12 +172,30 @@ private:
     {
         for (std::int64_t Copied = 0; Copied < Data;) {
             const std::int64_t Part = std::min(Data - Copied, CopyPart);
-            if (m_Out->CopyFrom(Piece, Part, Watcher) != Part)
+            if (m_Output->CopyFrom(Piece, Part, Watcher) != Part)
                 throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
             Copied += Part;
             m_Done += Part;
             m_Host.SetProgress(m_Done, m_Total);
         }
+    }
+
+    // The bytes the join will copy, from the start: every piece but the
+    // last is as long as the first. When the last cannot be read yet, it
+    // counts as long as the others until the loop reaches it and tells why.
+    std::int64_t ExactTotal(int PieceCount, std::int64_t FirstLength)
+    {
+        const std::int64_t Data = FirstLength - std::int64_t(PieceHeaderSize);
+        if (PieceCount > 1) {
+            try {
+                const std::int64_t LastLength
+                    = m_Files.OpenRead(PieceName(m_Filename, PieceCount - 1, m_Units))->Length();
+                if (LastLength >= std::int64_t(PieceHeaderSize))
+                    return Data * (PieceCount - 1) + LastLength - std::int64_t(PieceHeaderSize);
+            } catch (const HostFailure&) {
+            }
+        }
+        return Data * PieceCount;
     }
 
     // A joined file's name taken by another file is replaced only when the
@@ -259,8 +265,7 @@ private:
     FileServices& m_Files;
     const std::string& m_Filename;
     const NameCharacters m_Units;
-    std::unique_ptr<WrittenFile> m_Output; // the joined file, when it is one
-    WrittenFile* m_Out = nullptr; // where the bytes go: m_Output or a stream
+    std::unique_ptr<WrittenFile> m_Output;
     SetSums m_Sums;
     Hasher m_WholeHash;
     PieceAndWholeHashes m_Watcher; // the piece's hash and the joined file's
@@ -268,21 +273,12 @@ private:
     std::int64_t m_Total = 0;
 };
 
-} // namespace
-
-bool AssembleFile(HostServices& Host, const std::string& Filename)
-{
-    return AssembleFileInto(Host, Filename, {});
-}
-
-namespace {
-
-bool Assemble(
-    HostServices& Host, const std::string& Filename, const std::string& Folder, WrittenFile* Stream)
+bool RunJoin(
+    HostServices& Host, const std::string& Filename, const std::string& Folder, JoinTarget Target)
 {
     Joiner Join(Host, Filename);
     try {
-        return WithMemoryAsFailure([&] { return Join.Run(Folder, Stream); });
+        return WithMemoryAsFailure([&] { return Join.Run(Folder, Target); });
     } catch (const HostFailure& Failure) {
         const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
         ReportFailure(Host, Failure);
@@ -297,18 +293,23 @@ bool Assemble(
 
 } // namespace
 
+bool AssembleFile(HostServices& Host, const std::string& Filename)
+{
+    return AssembleFileInto(Host, Filename, {});
+}
+
 bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
     if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
             std::string(texts::JoinTitle))
         != MessageAnswer::Yes)
         return false;
-    return Assemble(Host, Filename, Folder, nullptr);
+    return RunJoin(Host, Filename, Folder, JoinTarget::File);
 }
 
-bool AssembleFileTo(HostServices& Host, const std::string& Filename, WrittenFile& Output)
+bool AssembleFileToOutput(HostServices& Host, const std::string& Filename)
 {
-    return Assemble(Host, Filename, {}, &Output);
+    return RunJoin(Host, Filename, {}, JoinTarget::StandardOutput);
 }
 
 } // namespace fettarola

@@ -1,5 +1,3 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-
 #pragma once
 
 #include "host/host_services.h"
@@ -28,12 +26,11 @@ bool AssembleFile(HostServices& Host, const std::string& Filename);
 // when Folder is empty. Every guard holds for that place.
 bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder);
 
-// The same with the joined bytes written to Output, a stream such as the
-// program's standard output, without asking: nothing is named, replaced or
-// removed. Each piece is checked against its line of the sums as it is
-// copied; a piece that differs stops the join with a message naming it,
-// once the bytes read before it have gone out, as a decompressor stops at a
-// damaged block.
-bool AssembleFileTo(HostServices& Host, const std::string& Filename, WrittenFile& Output);
+// The same with the joined bytes written to the standard output as they are
+// copied, without asking: a pipe takes them at once and nothing can call them
+// back, so a piece that differs from its sums stops the join with the warning
+// that names it after the bytes before it have gone out, as a decompressor
+// does on a bad check. The host's files must give a standard output.
+bool AssembleFileToOutput(HostServices& Host, const std::string& Filename);
 
 } // namespace fettarola

@@ -170,6 +170,9 @@ public:
             m_SumsFile = m_Files.CreateBeside(m_SumsPath, StreamPermissions, Placement::Temporary);
 
         SplitCursor Cursor(LargestPieceSize, PieceSize);
+        // As for a file: 999 pieces hold less than this; the header-only
+        // piece that may follow the last is numbered 999.
+        const std::int64_t Ceiling = std::int64_t(MaxPieceCount) * PieceSize;
         if (!StartStreamPiece(0)) return false;
         std::vector<char> Buffer(StreamChunk);
         bool Ended = false;
@@ -191,7 +194,7 @@ public:
                         std::string_view(Chunk).substr(From, At + Step.IntoCurrent - From));
                     From = At + std::size_t(Step.IntoCurrent);
                     m_Pieces.back()->Close();
-                    if (int(m_Pieces.size()) >= MaxPieceCount)
+                    if (m_Done >= Ceiling)
                         return Refuse(
                             texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
                     if (!StartStreamPiece(int(m_Pieces.size()))) return false;
@@ -199,6 +202,8 @@ public:
                 At += std::size_t(Length);
             }
             PutStreamBytes(Chunk.substr(From));
+            if (m_Done >= Ceiling)
+                return Refuse(texts::TooManyPieces, MessageKind::WarningMessage, texts::SizeTitle);
         }
         m_Pieces.back()->Close();
         if (!(m_Done > PieceSize))

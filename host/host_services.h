@@ -199,6 +199,11 @@ public:
     virtual std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target,
         std::uint32_t Permissions, Placement Where = Placement::Temporary)
         = 0;
+    // The program's standard output as a file being written: its bytes go
+    // out as they are written and cannot be taken back, so Commit and
+    // Discard do nothing, and failures name it "standard output". Nothing
+    // where there is none to give.
+    virtual std::unique_ptr<WrittenFile> StandardOutput() { return nullptr; }
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
     // Moves what bears the name Path (a file or a link, never followed)

@@ -44,6 +44,15 @@ void RetryOrStop(int Error, const std::string& Path)
     ThrowIfInterrupted();
 }
 
+// A file being created is made by the call itself: a name that leads
+// nowhere means a folder on its path is missing, the path failure Windows
+// gives in the same case.
+void RetryOrStopCreating(int Error, const std::string& Path)
+{
+    if (Error == ENOENT) throw MakeFailure(FailureKind::PathNotFound, Path);
+    RetryOrStop(Error, Path);
+}
+
 // A clean-up's call that a signal cut short is made again: it must finish
 // whatever the user asked meanwhile. Returns the call's last result.
 template <typename Call> int Uninterrupted(Call&& Run)
@@ -360,61 +369,6 @@ private:
     std::int64_t m_WrittenBack = 0; // of which the kernel was asked to write back
 };
 
-// The program's standard output as the place a join writes to: the bytes
-// go out in order, and nothing is ever named, renamed or removed.
-class PosixStandardOutput final : public WrittenFile {
-public:
-    PosixStandardOutput()
-        : m_Buffer(FallbackBufferSize)
-    {
-    }
-    const std::string& Target() const override { return m_Name; }
-    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
-    void Write(std::string_view Bytes) override
-    {
-        ThrowIfInterrupted();
-        WriteAll(STDOUT_FILENO, Bytes, m_Name);
-    }
-    void WriteAt(std::int64_t, std::string_view) override
-    {
-        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
-    }
-    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
-    {
-        ThrowIfInterrupted();
-        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
-        return fettarola::CopyThroughBuffer(
-            m_Buffer, Source, Posix != nullptr, Count,
-            [&](char* Bytes, std::size_t Want) {
-                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
-            },
-            [&](std::string_view Bytes) {
-                if (Watcher != nullptr) Watcher->See(Bytes);
-                WriteAll(STDOUT_FILENO, Bytes, m_Name);
-            });
-    }
-    // A file the output was sent to reaches the device; a pipe or a
-    // terminal has none to reach.
-    void Flush() override
-    {
-        while (::fdatasync(STDOUT_FILENO) != 0) {
-            if (errno == EINVAL || errno == EROFS) return;
-            RetryOrStop(errno, m_Name);
-        }
-    }
-    void Close() override { }
-    void Commit() override { Flush(); }
-    void Discard() override { }
-    std::unique_ptr<ReadFile> ReadBack() override
-    {
-        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
-    }
-
-private:
-    std::string m_Name = "standard output";
-    std::vector<char> m_Buffer;
-};
-
 class PosixSetAsideFile final : public SetAsideFile {
 public:
     PosixSetAsideFile(std::string Path, std::string Temporary)
@@ -474,6 +428,67 @@ bool IsFolderEntry(DIR* Listing, const dirent& Entry)
         && S_ISDIR(Status.st_mode);
 }
 
+// The standard output, for a join that writes there: descriptor 1 as the
+// program was given it, never closed here (the program's end flushes and
+// checks its streams). A reader that goes away ends the program with
+// SIGPIPE, as it ends cat.
+class PosixStandardOutput final : public WrittenFile {
+public:
+    explicit PosixStandardOutput(PosixFiles& Files)
+        : m_Files(Files)
+    {
+#ifdef F_SETPIPE_SZ
+        // A pipe that takes a whole buffer at once costs the writer fewer
+        // waits for its reader; where the system refuses, the pipe stays as
+        // it was, only slower.
+        struct stat Status;
+        if (::fstat(STDOUT_FILENO, &Status) == 0 && S_ISFIFO(Status.st_mode))
+            ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, int(FallbackBufferSize));
+#endif
+    }
+
+    const std::string& Target() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override { WriteAll(STDOUT_FILENO, Bytes, m_Name); }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
+        return fettarola::CopyThroughBuffer(
+            m_Files.CopyBuffer(), Source, Posix != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(STDOUT_FILENO, Bytes, m_Name);
+            });
+    }
+    // A file behind the output reaches the device as any joined file does;
+    // a pipe or a terminal has nothing to flush.
+    void Flush() override
+    {
+        struct stat Status;
+        if (::fstat(STDOUT_FILENO, &Status) != 0 || !S_ISREG(Status.st_mode)) return;
+        if (::fdatasync(STDOUT_FILENO) != 0) throw FailureFromErrno(errno, m_Name);
+    }
+    void Close() override { }
+    void Commit() override { }
+    void Discard() override { }
+    // Bytes that went out are gone.
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, "standard output");
+    }
+
+private:
+    PosixFiles& m_Files;
+    std::string m_Name = "standard output";
+};
+
 } // namespace
 
 PosixFiles::PosixFiles(CopyMethod Method)
@@ -516,11 +531,6 @@ std::unique_ptr<ReadFile> OpenStandardInput()
     return File;
 }
 
-std::unique_ptr<WrittenFile> OpenStandardOutput()
-{
-    return std::make_unique<PosixStandardOutput>();
-}
-
 std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
     const std::string& Target, std::uint32_t Permissions, Placement Where)
 {
@@ -536,7 +546,7 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
         if (Descriptor >= 0)
             return std::make_unique<PosixWrittenFile>(
                 *this, Descriptor, Target, Target, std::nullopt);
-        if (errno != EEXIST) RetryOrStop(errno, Target);
+        if (errno != EEXIST) RetryOrStopCreating(errno, Target);
     }
     const std::optional<FileIdentity> Replaced = CheckReplaceable(Target);
     const std::string Folder = FolderOf(Target);
@@ -547,9 +557,14 @@ std::unique_ptr<WrittenFile> PosixFiles::CreateBeside(
         if (Descriptor >= 0)
             return std::make_unique<PosixWrittenFile>(
                 *this, Descriptor, Temporary, Target, Replaced);
-        if (errno != EEXIST) RetryOrStop(errno, Target);
+        if (errno != EEXIST) RetryOrStopCreating(errno, Target);
     }
     throw MakeFailure(FailureKind::FileExists, Target);
+}
+
+std::unique_ptr<WrittenFile> PosixFiles::StandardOutput()
+{
+    return std::make_unique<PosixStandardOutput>(*this);
 }
 
 std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)

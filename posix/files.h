@@ -23,6 +23,7 @@ public:
     std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
+    std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;

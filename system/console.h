@@ -21,6 +21,17 @@ bool IsTerminal(std::FILE* Stream);
 // sequences on.
 bool TakesProgressLine(std::FILE* Stream);
 
+// The width of the terminal Stream is, in columns, or 0 when it is none or
+// does not tell.
+int TerminalColumns(std::FILE* Stream);
+
+// From now on, notes when the terminal is resized (SIGWINCH on POSIX; a
+// Windows console is asked its width at each redraw instead).
+void WatchTerminalSize();
+
+// True once for each resize noted since the last call.
+bool TerminalResized() noexcept;
+
 // Writes UTF-8 Text to Stream: a Windows console gets it as UTF-16 so that
 // Italian letters show whatever its code page; anything else gets the bytes.
 // Failures show in Stream's error flag.

@@ -26,11 +26,6 @@ std::unique_ptr<FileServices> MakeSystemFiles(CopyMethod Method = CopyMethod::Ke
 // means nothing. Failures name it "standard input".
 std::unique_ptr<ReadFile> OpenStandardInput();
 
-// The program's standard output, as the file a join writes to: written in
-// order, never named, renamed or removed; a flush reaches the device only
-// where the output is a file. Failures name it "standard output".
-std::unique_ptr<WrittenFile> OpenStandardOutput();
-
 // The folder part of Path with its final separator, or "" for a bare name:
 // what a name in the same folder is built on. On Windows "\" and a drive's
 // "C:" end a folder too.

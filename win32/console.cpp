@@ -2,6 +2,8 @@
 
 #include "system/console.h"
 
+#include "host/failures.h"
+#include "system/interruption.h"
 #include "win32/paths.h"
 
 #include <algorithm>
@@ -39,6 +41,21 @@ bool TakesProgressLine(std::FILE* Stream)
         && ((Mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0
             || ::SetConsoleMode(Console, Mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING));
 }
+
+int TerminalColumns(std::FILE* Stream)
+{
+    DWORD Mode = 0;
+    const HANDLE Console = ConsoleOf(Stream, &Mode);
+    CONSOLE_SCREEN_BUFFER_INFO Info {};
+    if (Console == nullptr || !::GetConsoleScreenBufferInfo(Console, &Info)) return 0;
+    return Info.srWindow.Right - Info.srWindow.Left + 1;
+}
+
+// A console tells of a resize only through its input events, which the
+// program does not read: the width is asked again at each redraw.
+void WatchTerminalSize() { }
+
+bool TerminalResized() noexcept { return false; }
 
 void WriteText(std::FILE* Stream, std::string_view Text)
 {

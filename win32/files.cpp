@@ -274,60 +274,6 @@ private:
     bool m_Committed = false;
 };
 
-// The program's standard output as the place a join writes to: the bytes
-// go out in order, and nothing is ever named, renamed or removed.
-class Win32StandardOutput final : public WrittenFile {
-public:
-    explicit Win32StandardOutput(HANDLE Output)
-        : m_Output(Output)
-        , m_Buffer(CopyBufferSize)
-    {
-    }
-    const std::string& Target() const override { return m_Name; }
-    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
-    void Write(std::string_view Bytes) override
-    {
-        ThrowIfInterrupted();
-        WriteAll(m_Output, Bytes, m_Name);
-    }
-    void WriteAt(std::int64_t, std::string_view) override
-    {
-        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
-    }
-    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
-    {
-        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
-        return CopyThroughBuffer(
-            m_Buffer, Source, Win32 != nullptr, Count,
-            [&](char* Bytes, std::size_t Want) {
-                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
-            },
-            [&](std::string_view Bytes) {
-                if (Watcher != nullptr) Watcher->See(Bytes);
-                WriteAll(m_Output, Bytes, m_Name);
-            });
-    }
-    // A file the output was sent to reaches the device; a pipe would wait
-    // for its reader, and a console has no device.
-    void Flush() override
-    {
-        if (::GetFileType(m_Output) == FILE_TYPE_DISK && !::FlushFileBuffers(m_Output))
-            throw LastFailure(m_Name);
-    }
-    void Close() override { }
-    void Commit() override { Flush(); }
-    void Discard() override { }
-    std::unique_ptr<ReadFile> ReadBack() override
-    {
-        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
-    }
-
-private:
-    HANDLE m_Output;
-    std::string m_Name = "standard output";
-    std::vector<char> m_Buffer;
-};
-
 // What may be replaced by a new file: nothing, a link (the link goes, what it
 // leads to is untouched) or a regular file that is neither read-only nor held
 // open by a program that does not let it be replaced. Checked before anything
@@ -382,6 +328,67 @@ DWORD RemoveName(const std::wstring& Wide)
     }
     return Error;
 }
+
+// The standard output, for a join that writes there: the handle as the
+// program was given it, never closed here. A pipe whose reader went away
+// fails the next write, naming the output.
+class Win32StandardOutput final : public WrittenFile {
+public:
+    explicit Win32StandardOutput(Win32Files& Files)
+        : m_Files(Files)
+    {
+    }
+
+    const std::string& Target() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override { WriteAll(Handle(), Bytes, m_Name); }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
+        const HANDLE Target = Handle();
+        return CopyThroughBuffer(
+            m_Files.CopyBuffer(), Source, Win32 != nullptr, Count,
+            [&](char* Bytes, std::size_t Want) {
+                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
+            },
+            [&](std::string_view Bytes) {
+                if (Watcher != nullptr) Watcher->See(Bytes);
+                WriteAll(Target, Bytes, m_Name);
+            });
+    }
+    // A file behind the output reaches the device as any joined file does;
+    // a pipe or a console has nothing to flush.
+    void Flush() override
+    {
+        const HANDLE Output = Handle();
+        if (::GetFileType(Output) != FILE_TYPE_DISK) return;
+        if (!::FlushFileBuffers(Output)) throw LastFailure(m_Name);
+    }
+    void Close() override { }
+    void Commit() override { }
+    void Discard() override { }
+    // Bytes that went out are gone.
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, "standard output");
+    }
+
+private:
+    HANDLE Handle() const
+    {
+        const HANDLE Output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        if (Output == INVALID_HANDLE_VALUE || Output == nullptr)
+            throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+        return Output;
+    }
+
+    Win32Files& m_Files;
+    std::string m_Name = "standard output";
+};
 
 // Restore and Drop ask nothing of the interruption: a rollback that stopped
 // half way would lose the set it was putting back.
@@ -460,13 +467,6 @@ std::unique_ptr<ReadFile> OpenStandardInput()
     return std::make_unique<Win32ReadFile>(Input, "standard input");
 }
 
-std::unique_ptr<WrittenFile> OpenStandardOutput()
-{
-    const HANDLE Output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (Output == INVALID_HANDLE_VALUE || Output == nullptr) throw LastFailure("standard output");
-    return std::make_unique<Win32StandardOutput>(Output);
-}
-
 std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
     const std::string& Target, std::uint32_t Permissions, Placement Where)
 {
@@ -498,6 +498,11 @@ std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
             throw FailureFromWin32Error(Error, Target);
     }
     throw MakeFailure(FailureKind::FileExists, Target);
+}
+
+std::unique_ptr<WrittenFile> Win32Files::StandardOutput()
+{
+    return std::make_unique<Win32StandardOutput>(*this);
 }
 
 std::optional<FileIdentity> Win32Files::Identify(const std::string& Path)

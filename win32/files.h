@@ -28,6 +28,7 @@ public:
     // of a read-only source can be replaced by the next split.
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
+    std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
     // A read-only file moves aside and back, but is not removed: Drop and
     // Remove refuse it, as Windows' own tools do.

@@ -5,7 +5,9 @@
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,8 +29,11 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
 
     CliRun Split = RunCli({ "split", Path, "--size", "100" });
     EXPECT_EQ(Split.Status, 0) << Split.Err;
-    EXPECT_EQ(Split.Out, "Operazione completata correttamente. Il file è stato suddiviso.\n");
-    EXPECT_EQ(Split.Err, ""); // no terminal, no progress
+    EXPECT_EQ(Split.Out, "");
+    // No terminal, no progress: only what was made, and where.
+    EXPECT_EQ(Split.Err,
+        "Operazione completata correttamente. Il file è stato suddiviso in 3 pezzi, da '"
+            + (Folder / "prova.000") + "' a '" + (Folder / "prova.002") + "'.\n");
     EXPECT_EQ(SizeOf(Folder / "prova.002"), 45216);
 
     CliRun Check = RunCli({ "check", Folder / "prova.000" });
@@ -41,8 +46,62 @@ TEST_F(CliTest, SplitsChecksAndJoinsASet)
     ASSERT_EQ(::unlink(Path.c_str()), 0);
     CliRun Join = RunCli({ "join", Folder / "prova.000", "--yes" });
     EXPECT_EQ(Join.Status, 0) << Join.Err;
-    EXPECT_EQ(Join.Out, "File ricomposto!\n");
+    EXPECT_EQ(Join.Out, "");
+    EXPECT_EQ(Join.Err, "File ricomposto in '" + Path + "'.\n");
     EXPECT_TRUE(ReadAll(Path) == Source);
+}
+
+// Standard output carries only what a script reads (the check's report);
+// -q leaves out the success, -v names each file as it is made. Refusals
+// are told whatever the options.
+TEST_F(CliTest, EachStreamCarriesWhatScriptsExpect)
+{
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    TempFolder Joined;
+    const std::string Made = "creazione del file '" + (Folder / "prova.zip.xxh128")
+        + "'\ncreazione del file '" + (Folder / "prova.000") + "'\ncreazione del file '"
+        + (Folder / "prova.001") + "'\ncreazione del file '" + (Folder / "prova.002") + "'\n";
+    const std::string SplitDone
+        = "Operazione completata correttamente. Il file è stato suddiviso in 3 pezzi, da '"
+        + (Folder / "prova.000") + "' a '" + (Folder / "prova.002") + "'.\n";
+    const std::string JoinMade = "creazione del file '" + (Joined / "prova.zip") + "'\n";
+    const std::string JoinDone = "File ricomposto in '" + (Joined / "prova.zip") + "'.\n";
+    const std::vector<std::string> Split { "split", Path, "--size", "100" };
+    const std::vector<std::string> Join { "join", Folder / "prova.000", "--yes", "--into",
+        Joined.path() };
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::vector<std::string> Options;
+        std::string Err;
+    };
+    const Case Cases[] = {
+        { Split, { "--quiet" }, "" },
+        { Split, { "-q" }, "" },
+        { Split, { "--verbose" }, Made + SplitDone },
+        { Split, { "-v" }, Made + SplitDone },
+        { Split, { "-q", "-v" }, Made },
+        { Join, {}, JoinDone },
+        { Join, { "-q" }, "" },
+        { Join, { "-v" }, JoinMade + JoinDone },
+        { Join, { "--verbose", "--quiet" }, JoinMade },
+    };
+    for (const Case& C : Cases) {
+        std::vector<std::string> Arguments = C.Arguments;
+        Arguments.insert(Arguments.end(), C.Options.begin(), C.Options.end());
+        SCOPED_TRACE(::testing::PrintToString(Arguments));
+        const CliRun Run = RunCli(Arguments);
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Out, "");
+        EXPECT_EQ(Run.Err, C.Err);
+    }
+
+    const CliRun Check = RunCli({ "check", Folder / "prova.000" });
+    EXPECT_NE(Check.Out.find("L'unione riuscirebbe."), std::string::npos);
+    EXPECT_EQ(Check.Err, "");
+    const CliRun Refused = RunCli({ "split", Folder.Write("poco.txt", "poco"), "-q" });
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_EQ(Refused.Out, "");
+    EXPECT_NE(Refused.Err.find("Errore durante la suddivisione del file..."), std::string::npos);
 }
 
 TEST_F(CliTest, SplitsAt1900KbWhenNoSizeIsGiven)
@@ -254,14 +313,26 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
         { "split", "x", "--size", "1048577G" },
         { "split", "x", "--size", "1e3" },
         { "split", "x", "--size" },
+        { "split", "x", "-b", "10239" },
+        { "split", "x", "-b", "2P" },
+        { "split", "x", "-b1g" },
+        { "split", "x", "-b" },
         { "split", "x", "--pieces", "0" },
+        { "split", "x", "-n", "1" },
         { "split", "x", "--pieces", "1000" },
         { "split", "x", "--size", "100", "--pieces", "3" },
+        { "split", "x", "-b", "100K", "--size", "100" },
         { "split", "x", "--into" },
+        { "split", "x", "-d" },
+        { "split", "x", "--force=si" },
+        { "split", "x", "-y" },
+        { "split", "x", "--bogus", "--help" },
         { "join", "x.000", "--size", "100" },
         { "join", "x.000", "--pieces", "2" },
+        { "join", "x.000", "-f" },
         { "check", "a.000", "b.000" },
         { "check", "a.000", "--into", "altrove" },
+        { "check", "a.000", "-q" },
     };
     for (const auto& Arguments : Cases) {
         CliRun Result = RunCli(Arguments);
@@ -272,19 +343,84 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
     EXPECT_NE(Size.Err.find("K, M, G (potenze di 1024) o KB, MB, GB (potenze di 1000)"),
         std::string::npos)
         << Size.Err;
-    for (const char* Help : { "--help", "-h" }) {
-        CliRun Shown = RunCli({ Help });
-        EXPECT_EQ(Shown.Status, 0);
-        EXPECT_NE(Shown.Out.find(
-                      "fettarola-cli split FILE [--size GRANDEZZA | --pieces N] [--into CARTELLA]"),
-            std::string::npos);
-        EXPECT_NE(Shown.Out.find("pezzi di più di 1900 Kb"), std::string::npos);
-    }
-    const CliRun Version = RunCli({ "--version" });
-    EXPECT_EQ(Version.Status, 0);
-    EXPECT_EQ(Version.Out, "fettarola-cli (Fettarola) 2.0\n");
+    const CliRun One = RunCli({ "split", "x", "--pieces", "1" });
+    EXPECT_EQ(One.Err,
+        "fettarola-cli: numero di pezzi non valido: 1 (da 2 a 999)\nUsa 'fettarola-cli --help' "
+        "per l'aiuto.\n");
 }
 
+// As GNU tools do, --help is taken after a command too, wherever it stands
+// among the words read before it.
+TEST_F(CliTest, HelpAnywhereFitsEightyColumnsAndVersionTellsTheLicence)
+{
+    const std::vector<std::vector<std::string>> Asked = {
+        { "--help" },
+        { "-h" },
+        { "help" },
+        { "split", "--help" },
+        { "split", "x", "-qh" },
+        { "join", "x.000", "-h" },
+        { "check", "--help", "--bogus" },
+    };
+    for (const auto& Arguments : Asked) {
+        SCOPED_TRACE(::testing::PrintToString(Arguments));
+        const CliRun Shown = RunCli(Arguments);
+        EXPECT_EQ(Shown.Status, 0);
+        EXPECT_EQ(Shown.Err, "");
+        EXPECT_NE(Shown.Out.find("fettarola-cli split [OPZIONI] FILE"), std::string::npos);
+        EXPECT_NE(Shown.Out.find("-b, --bytes=GRANDEZZA"), std::string::npos);
+        EXPECT_NE(Shown.Out.find("pezzi di più di 1900 Kb"), std::string::npos);
+        std::size_t Start = 0;
+        for (std::size_t End; (End = Shown.Out.find('\n', Start)) != std::string::npos;
+             Start = End + 1) {
+            const std::string Line = Shown.Out.substr(Start, End - Start);
+            std::size_t Characters = 0;
+            for (const char Byte : Line)
+                Characters += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+            EXPECT_LE(Characters, 80u) << Line;
+        }
+    }
+    for (const auto& Arguments :
+        { std::vector<std::string> { "--version" }, { "join", "--version" } }) {
+        const CliRun Version = RunCli(Arguments);
+        EXPECT_EQ(Version.Status, 0);
+        EXPECT_EQ(Version.Out,
+            "fettarola-cli (Fettarola) 2.0\nLicenza GPLv3+: GNU GPL versione 3 o successiva "
+            "<https://gnu.org/licenses/gpl.html>.\nQuesto è software libero: sei libero di "
+            "modificarlo e ridistribuirlo.\nNon c'è ALCUNA GARANZIA, nei limiti consentiti "
+            "dalla legge.\n");
+    }
+}
+
+// The same strings to GNU split -b and to -b here: where split takes a size
+// of a piece's least or more, it means the same bytes; anything else is a
+// usage error.
+TEST_F(CliTest, SizesAreReadAsGnuSplitReadsThem)
+{
+    if (std::system("split --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs GNU split (coreutils) to compare with";
+    const std::string Path = Folder.Write("dati.bin", PatternBytes(2500000));
+    const char* Strings[]
+        = { "20000", "020000", " +20000", "20k", "20K", "20KB", "20kB", "20KiB", "20kiB", "40b",
+              "1m", "1M", "1MB", "1mB", "1MiB", "M", "K", "1k", "20kb", "20Kb", "1g", "1mb", "1e3",
+              "20000 ", "20 K", "0x100", "1.5M", "", "-5", "1Ki", "1w", "1bB", "20KiBB", "1biB" };
+    for (const char* String : Strings) {
+        SCOPED_TRACE(std::string("[") + String + "]");
+        TempFolder Gnu;
+        const int GnuStatus = std::system(
+            ("cd '" + Gnu.path() + "' && split -b '" + String + "' '" + Path + "' x 2>/dev/null")
+                .c_str());
+        const std::int64_t GnuSize = GnuStatus == 0 ? SizeOf(Gnu / "xaa") : -1;
+        TempFolder Ours;
+        const CliRun Run = RunCli({ "split", Path, "-b", String, "--into", Ours.path() });
+        if (GnuSize < 10240) {
+            EXPECT_EQ(Run.Status, 2) << "split -b gave " << GnuSize;
+        } else {
+            EXPECT_EQ(Run.Status, 0) << Run.Err;
+            EXPECT_EQ(SizeOf(Ours / "dati.000") - 16, GnuSize);
+        }
+    }
+}
 // Each split goes over the set of the one before: a set of fewer pieces
 // leaves none of the earlier set's behind.
 TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
@@ -300,6 +436,13 @@ TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
         { { "--size=150KB" }, { 150016, 100016 } },
         { { "--pieces", "3" }, { 83355, 83355, 83338 } },
         { { "--pieces=2" }, { 125024, 125008 } },
+        // The short forms, as GNU getopt reads them.
+        { { "-b", "102400" }, { 102416, 102416, 45216 } },
+        { { "-qb100k" }, { 102416, 102416, 45216 } },
+        { { "--bytes=150KB" }, { 150016, 100016 } },
+        { { "-n", "3" }, { 83355, 83355, 83338 } },
+        { { "-vqn2" }, { 125024, 125008 } },
+        { { "--size=100k", "-f" }, { 102416, 102416, 45216 } },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Options[0]);
@@ -321,6 +464,135 @@ TEST_F(CliTest, SizesWithUnitsAndACountOfPieces)
     EXPECT_EQ(TooMany.Err,
         "fettarola-cli: il file è troppo piccolo per 30 pezzi: ogni pezzo contiene almeno "
         "10240 byte\n");
+}
+
+// A file system that takes files past a thousand pebibytes (tmpfs, XFS): a
+// source too large for the pieces asked for is told so, not as a bare
+// failure number.
+TEST_F(CliTest, ASourceTooLargeForThePiecesAskedForIsToldSo)
+{
+    char Name[] = "/dev/shm/fettarola-enorme-XXXXXX";
+    const int Descriptor = ::mkstemp(Name);
+    if (Descriptor < 0) GTEST_SKIP() << "needs a writable /dev/shm";
+    ::close(Descriptor);
+    const bool Grown = ::truncate(Name, std::int64_t(1) << 62) == 0; // sparse
+    const CliRun Run = Grown ? RunCli({ "split", Name, "-n", "999" }) : CliRun {};
+    ::unlink(Name);
+    if (!Grown) GTEST_SKIP() << "/dev/shm takes no file of 4 EiB";
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Err,
+        "fettarola-cli: il file è troppo grande per 999 pezzi: ogni pezzo contiene al massimo "
+        "1125899906842624 byte\n");
+}
+
+// A folder that is not there is a path failure, for the split's first file
+// and for the joined one.
+TEST_F(CliTest, AMissingFolderIsAPathFailure)
+{
+    const std::string Path = Folder.Write("dati.bin", PatternBytes(250000));
+    ASSERT_EQ(RunCli({ "split", Path, "-b", "100k" }).Status, 0);
+    const std::string Missing = Folder / "manca";
+    const CliRun Split = RunCli({ "split", Path, "-b", "100k", "-t", Missing });
+    EXPECT_EQ(Split.Status, 1);
+    EXPECT_EQ(Split.Err,
+        "Errore #76: Percorso non trovato: " + Missing
+            + "/dati.bin.xxh128\nErrore durante la suddivisione del file...\n");
+    const CliRun Join = RunCli({ "join", Folder / "dati.000", "-y", "--into=" + Missing });
+    EXPECT_EQ(Join.Status, 1);
+    EXPECT_EQ(Join.Err,
+        "Errore #76: Percorso non trovato: " + Missing
+            + "/dati.bin\nErrore durante la ricomposizione del file...\n");
+}
+
+// The joined bytes to standard output, checked as they go; nothing is
+// asked and nothing is written beside the pieces.
+TEST_F(CliTest, JoinsToStandardOutput)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    const std::vector<std::string> Set = Folder.Names();
+    TempFolder Out;
+    const std::pair<std::vector<std::string>, std::string> Cases[] = {
+        { { "join", "--stdout", Folder / "prova.000" },
+            "File ricomposto sullo standard output.\n" },
+        { { "join", "-qc", Folder / "prova.000" }, "" },
+    };
+    for (const auto& [Arguments, Err] : Cases) {
+        SCOPED_TRACE(::testing::PrintToString(Arguments));
+        const CliRun Run = RunCli(Arguments, { .OutputTo = Out / "unito" });
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Err, Err);
+        EXPECT_TRUE(ReadAll(Out / "unito") == Source);
+        EXPECT_EQ(Folder.Names(), Set);
+    }
+
+    // A reader that goes after a few bytes ends the join as it ends cat.
+    const std::string Pipe = Out / "pipe";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    // Open before the program starts, so that its own opening does not wait.
+    const int Reader = ::open(Pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(Reader, 0);
+    ASSERT_EQ(::fcntl(Reader, F_SETFL, 0), 0);
+    std::string Taken(100, '\0');
+    const CliRun Early = RunCli({ "join", "-c", Folder / "prova.000" },
+        { .OutputTo = Pipe, .WhileRunning = [&](pid_t) {
+             std::size_t Got = 0;
+             while (Got < Taken.size()) {
+                 const ssize_t Read = ::read(Reader, Taken.data() + Got, Taken.size() - Got);
+                 if (Read <= 0) break;
+                 Got += std::size_t(Read);
+             }
+             ::close(Reader);
+         } });
+    EXPECT_EQ(Early.Status, 128 + SIGPIPE);
+    EXPECT_EQ(Early.Err, "");
+    EXPECT_EQ(Taken, Source.substr(0, Taken.size()));
+    EXPECT_EQ(Folder.Names(), Set);
+
+    // A damaged piece stops it with the piece named and a failure.
+    std::string Piece = ReadAll(Folder / "prova.001");
+    Piece[5000] ^= 1;
+    Folder.Write("prova.001", Piece);
+    const CliRun Damaged
+        = RunCli({ "join", "-c", Folder / "prova.000" }, { .OutputTo = Out / "rotto" });
+    EXPECT_EQ(Damaged.Status, 1);
+    EXPECT_NE(Damaged.Err.find("Il file '" + (Folder / "prova.001") + "' è danneggiato"),
+        std::string::npos)
+        << Damaged.Err;
+    EXPECT_EQ(Folder.Names(), Set);
+    EXPECT_EQ(RunCli({ "join", "-c", "-t", Out.path(), Folder / "prova.000" }).Status, 2);
+}
+
+// split -, stopped while the stream comes in, and misused. How a stream is
+// cut is in cli_pipes_test.cpp.
+TEST_F(CliTest, SplitsStandardInputUnderTheNameGiven)
+{
+    // Stopped while the stream comes in: what it wrote goes too.
+    TempFolder Stopped;
+    bool Waiting = false;
+    const CliRun Cut = RunCli({ "split", "-", "--name", Stopped / "dati.bin" },
+        { .WhileRunning =
+                [&](pid_t Child) {
+                    for (int Try = 0; Try < 200000 && !Waiting; ++Try)
+                        Waiting = !NameStartingWith(Stopped, ".fettarola-").empty();
+                    ::kill(Child, SIGINT);
+                },
+            .Input = "abc" });
+    ASSERT_TRUE(Waiting) << "the first piece never appeared";
+    EXPECT_EQ(Cut.Status, 128 + SIGINT);
+    EXPECT_EQ(Cut.Err, "fettarola-cli: interrotto\n");
+    EXPECT_TRUE(Stopped.Names().empty()) << ::testing::PrintToString(Stopped.Names());
+
+    const std::vector<std::vector<std::string>> Misused = {
+        { "split", "-" },
+        { "split", "x", "--name", "dati.bin" },
+        { "split", "-", "--name", "dati.bin", "-n", "3" },
+    };
+    for (const auto& Arguments : Misused)
+        EXPECT_EQ(RunCli(Arguments, { .Input = "x" }).Status, 2)
+            << ::testing::PrintToString(Arguments);
 }
 
 // 999 pieces is as far as three digits count: a file of exactly 999 pieces'

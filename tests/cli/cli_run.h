@@ -24,17 +24,13 @@ struct CliRun {
 struct RunOptions {
     std::string OutputTo = {}; // where standard output goes; captured when empty
     std::vector<std::string> Before = {}; // words before the program, e.g. another user's
-    // Called with the child's process id while it runs.
+    // Called with the child's process id while it runs; with Input, before
+    // the input is given, while the program waits for it.
     std::function<void(pid_t)> WhileRunning = {};
     // "NAME=value" entries added to the test's own environment.
     std::vector<std::string> Environment = {};
-    // Standard input, when not /dev/null: these bytes down a pipe, or a
-    // terminal of its own.
-    std::optional<std::string> Piped = {};
-    bool TerminalInput = false;
-    // Standard output into a pipe whose reader takes this many bytes, then
-    // closes it; the bytes read are the run's Out.
-    std::optional<std::size_t> ReaderStopsAfter = {};
+    // Bytes given through a pipe as standard input, instead of /dev/null.
+    std::optional<std::string> Input = {};
 };
 
 // Runs fettarola-cli with no terminal: standard input is /dev/null unless

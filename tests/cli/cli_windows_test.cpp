@@ -84,8 +84,10 @@ TEST(CliWindowsTest, SplitsChecksAndJoinsANameTheAnsiCodePageCannotSpell)
     CliRun Split = RunCli(Folder, { "split", Source, "--size", "100" });
     EXPECT_EQ(Split.Status, 0u) << Split.Errors;
     // Redirected output is UTF-8, accents included.
-    EXPECT_EQ(
-        Split.Output, "Operazione completata correttamente. Il file \xC3\xA8 stato suddiviso.\n");
+    EXPECT_EQ(Split.Output, "");
+    EXPECT_TRUE(Split.Errors.starts_with(
+        "Operazione completata correttamente. Il file \xC3\xA8 stato suddiviso in 3 pezzi"))
+        << Split.Errors;
     const std::string First = Source.substr(0, Source.size() - 3) + "000";
     EXPECT_EQ(ReadAll(First).substr(0, 16), "SPLITIT000003zip");
 

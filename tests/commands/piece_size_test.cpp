@@ -3,6 +3,7 @@
 #include "commands/piece_size.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace fettarola::testing {
 namespace {
@@ -44,6 +45,34 @@ TEST(PieceSizeTest, ReadsKilobytesTheListsFormAndUnits)
     for (const auto& [Text, Bytes] : Cases) {
         SCOPED_TRACE(Text);
         EXPECT_EQ(ParsePieceSize(Text), Bytes);
+    }
+}
+
+// The bytes past what the command line's comparison with GNU split can
+// reach; that test holds the forms themselves.
+TEST(PieceSizeTest, ReadsBytesAsGnuSplitDoesUpToSixtyThreeBits)
+{
+    constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
+    const std::pair<const char*, std::optional<std::int64_t>> Cases[] = {
+        { "1T", std::int64_t(1) << 40 },
+        { "1TB", 1000000000000 },
+        { "1PiB", std::int64_t(1) << 50 },
+        { "7E", std::int64_t(7) << 60 },
+        { "8E", std::nullopt },
+        { "1Z", std::nullopt },
+        { "1R", std::nullopt },
+        { "9223372036854775807", Most },
+        { "9223372036854775808", std::nullopt },
+        { "18014398509481983b", Most / 512 * 512 },
+        { "18014398509481984b", std::nullopt },
+        { "b", 512 },
+        { "\t 20", 20 },
+        { "+", std::nullopt },
+        { "++1", std::nullopt },
+    };
+    for (const auto& [Text, Bytes] : Cases) {
+        SCOPED_TRACE(Text);
+        EXPECT_EQ(ParseSplitBytes(Text), Bytes);
     }
 }
 

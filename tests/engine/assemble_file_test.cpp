@@ -73,6 +73,11 @@ TEST_F(AssembleFileTest, JoinsTheSetUnderTheSourcesName)
         (std::vector<std::string> { "message: Ricompongo il file?", "caption: Assembla file : 0",
             "caption: Assembla file : 1", "caption: Assembla file : 2", "caption: Terminato" }));
     EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
+    // The progress knows the whole from the first piece on, though the last
+    // piece is shorter than the others.
+    ASSERT_FALSE(Host.Progress.empty());
+    for (const auto& [Done, Total] : Host.Progress)
+        EXPECT_EQ(Total, 250000) << "at " << Done;
 }
 
 // A file of another content at the joined file's name is replaced only once

@@ -225,7 +225,9 @@ TEST(PosixFilesTest, FailuresNameTheReasonAndTheFile)
     };
     const Case Cases[] = {
         { true, Folder / "manca", 53 },
-        { false, Folder / "manca/dentro", 53 },
+        // A file made in a folder that is missing: the folder is what is not
+        // found, as on Windows.
+        { false, Folder / "manca/dentro", 76 },
         { false, Folder / "cartella", 75 },
         { false, Folder.Write("file", "x") + "/dentro", 76 },
     };

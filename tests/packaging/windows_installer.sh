@@ -111,7 +111,8 @@ for value in "DisplayName.*Fettarola" "DisplayVersion.*$version" \
     fail "the uninstall entry lacks $value:"$'\n'"$registered"
 done
 
-shown=$("$wine64" "$folder/fettarola-cli.exe" --version | tr -d '\r') ||
+# The first line names the program and its version; the licence follows.
+shown=$("$wine64" "$folder/fettarola-cli.exe" --version | tr -d '\r' | head -n 1) ||
   fail "the installed fettarola-cli.exe --version failed"
 [ "$shown" = "fettarola-cli (Fettarola) $version" ] ||
   fail "the installed fettarola-cli.exe --version printed: $shown"
