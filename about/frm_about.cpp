@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "about/frm_about.h"
 
 #include "forms/about_design.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/cli_app.h"
 
 #include "cli/check_report.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "engine/assemble_file.h"
 
 #include "engine/engine_texts.h"

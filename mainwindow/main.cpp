@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainwindow/form1.h"
 #include "qthost/qt_host.h"
 

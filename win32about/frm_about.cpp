@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "win32about/frm_about.h"
 
 #include "resources/resource_ids.h"

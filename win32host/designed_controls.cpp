@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "win32host/designed_controls.h"
 
 #include "win32/paths.h"

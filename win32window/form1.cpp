@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "win32window/form1.h"
 
 #include "resources/resource_ids.h"

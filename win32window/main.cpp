@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "commands/piece_engine.h"
 #include "win32/paths.h"
 #include "win32host/win32_host.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // fettarola-cli split - as in "tar c dir | fettarola-cli split -": the real
 // program reading a real pipe. The join to standard output, the refusals and
 // an interruption are in cli_end_to_end_test.cpp.

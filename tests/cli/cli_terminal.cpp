@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/cli/cli_terminal.h"
 
 #include "tests/support/temp_folder.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // fettarola-cli on a pseudo-terminal, as a user at a terminal of a given

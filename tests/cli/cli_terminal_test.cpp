@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // fettarola-cli at a terminal: what a user sees there, through a
 // pseudo-terminal.
 
