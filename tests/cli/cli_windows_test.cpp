@@ -124,7 +124,7 @@ TEST(CliWindowsTest, SplitsStandardInputAndJoinsToStandardOutput)
 
     CliRun Join = RunCli(Folder, { "join", Into + "/dati.000", "--stdout" });
     EXPECT_EQ(Join.Status, 0u) << Join.Errors;
-    EXPECT_EQ(Join.Errors, "");
+    EXPECT_EQ(Join.Errors, "File ricomposto sullo standard output.\n");
     EXPECT_TRUE(Join.RawOutput == Bytes);
 }
 
