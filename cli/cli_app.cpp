@@ -262,8 +262,7 @@ int SplitInput(ConsoleHost& Host, const CommandLine& Line, std::int64_t PieceSiz
         return Code(ExitStatus::Failure);
     }
     const std::unique_ptr<ReadFile> Stream = OpenStandardInput();
-    const bool Done
-        = SplitStreamInto(Host, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
+    const bool Done = SplitStreamInto(Host, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
     Host.EndProgress();
     return Finish({ Done, Done ? std::string() : std::string(texts::SplitFailed) },
         SplitSuccess(Host.Made()), Line, Errors);
