@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -211,18 +212,30 @@ public:
 
         // The count is known: every piece's header, and its sum, which
         // covers the header and so can only be made now, from the bytes
-        // read back.
+        // read back. The pieces are independent: two threads read them, each
+        // every other piece, while the stream's writer no longer needs the
+        // processors.
         const int PieceCount = int(m_Done / PieceSize) + 1;
-        for (std::size_t Number = 0; Number < m_Pieces.size(); ++Number) {
+        for (std::size_t Number = 0; Number < m_Pieces.size(); ++Number)
             m_Headers.push_back(BuildPieceHeader(int(Number), PieceCount, HeaderTail));
-            if (!m_SumsFile) continue;
-            Hasher PieceHash;
-            PieceHash.Add(m_Headers.back());
-            const std::unique_ptr<ReadFile> Written = m_Pieces[Number]->ReadBack();
-            Written->Read(PieceHeaderSize);
-            HashRest(*Written, PieceHash);
-            m_PieceSums.push_back(
-                { std::string(FileNamePart(m_Pieces[Number]->Target())), PieceHash.Result() });
+        if (m_SumsFile) {
+            std::vector<Digest> Found(m_Pieces.size());
+            const auto HashPieces = [&](std::size_t First) {
+                for (std::size_t Number = First; Number < m_Pieces.size(); Number += 2) {
+                    Hasher PieceHash;
+                    PieceHash.Add(m_Headers[Number]);
+                    const std::unique_ptr<ReadFile> Written = m_Pieces[Number]->ReadBack();
+                    Written->Read(PieceHeaderSize);
+                    HashRest(*Written, PieceHash);
+                    Found[Number] = PieceHash.Result();
+                }
+            };
+            std::future<void> Other = std::async(std::launch::async, HashPieces, 1);
+            HashPieces(0);
+            Other.get();
+            for (std::size_t Number = 0; Number < m_Pieces.size(); ++Number)
+                m_PieceSums.push_back(
+                    { std::string(FileNamePart(m_Pieces[Number]->Target())), Found[Number] });
         }
         if (m_SumsFile) WriteSums();
         WriteHeaders();
