@@ -155,6 +155,24 @@ private:
     struct stat m_Status = {};
 };
 
+// Moves up to Count bytes from Source to the descriptor Target through
+// Files' one buffer, Watcher seeing each byte; failures of the target name
+// TargetName. Returns how many, fewer only at the end of Source.
+std::int64_t CopyIntoDescriptor(PosixFiles& Files, ReadFile& Source, std::int64_t Count,
+    ByteWatcher* Watcher, int Target, const std::string& TargetName)
+{
+    auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
+    return CopyThroughBuffer(
+        Files.CopyBuffer(), Source, Posix != nullptr, Count,
+        [&](char* Bytes, std::size_t Want) {
+            return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
+        },
+        [&](std::string_view Bytes) {
+            if (Watcher != nullptr) Watcher->See(Bytes);
+            WriteAll(Target, Bytes, TargetName);
+        });
+}
+
 class PosixWrittenFile final : public WrittenFile {
 public:
     PosixWrittenFile(PosixFiles& Files, int Descriptor, std::string Temporary, std::string Target,
@@ -345,17 +363,7 @@ private:
 
     std::int64_t CopyThroughBuffer(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher)
     {
-        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
-        const int Target = OpenDescriptor();
-        return fettarola::CopyThroughBuffer(
-            m_Files.CopyBuffer(), Source, Posix != nullptr, Count,
-            [&](char* Bytes, std::size_t Want) {
-                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
-            },
-            [&](std::string_view Bytes) {
-                if (Watcher != nullptr) Watcher->See(Bytes);
-                WriteAll(Target, Bytes, m_Target);
-            });
+        return CopyIntoDescriptor(m_Files, Source, Count, Watcher, OpenDescriptor(), m_Target);
     }
 
     PosixFiles& m_Files;
@@ -456,16 +464,7 @@ public:
     }
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
-        auto* Posix = dynamic_cast<PosixReadFile*>(&Source);
-        return fettarola::CopyThroughBuffer(
-            m_Files.CopyBuffer(), Source, Posix != nullptr, Count,
-            [&](char* Bytes, std::size_t Want) {
-                return ReadUpTo(Posix->Descriptor(), Bytes, Want, Source.Path());
-            },
-            [&](std::string_view Bytes) {
-                if (Watcher != nullptr) Watcher->See(Bytes);
-                WriteAll(STDOUT_FILENO, Bytes, m_Name);
-            });
+        return CopyIntoDescriptor(m_Files, Source, Count, Watcher, STDOUT_FILENO, m_Name);
     }
     // A file behind the output reaches the device as any joined file does;
     // a pipe or a terminal has nothing to flush.

@@ -115,6 +115,24 @@ private:
     std::string m_Path;
 };
 
+// Moves up to Count bytes from Source to the handle Target through Files'
+// one buffer, Watcher seeing each byte; failures of the target name
+// TargetName. Returns how many, fewer only at the end of Source.
+std::int64_t CopyIntoHandle(Win32Files& Files, ReadFile& Source, std::int64_t Count,
+    ByteWatcher* Watcher, HANDLE Target, const std::string& TargetName)
+{
+    auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
+    return CopyThroughBuffer(
+        Files.CopyBuffer(), Source, Win32 != nullptr, Count,
+        [&](char* Bytes, std::size_t Want) {
+            return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
+        },
+        [&](std::string_view Bytes) {
+            if (Watcher != nullptr) Watcher->See(Bytes);
+            WriteAll(Target, Bytes, TargetName);
+        });
+}
+
 class Win32WrittenFile final : public WrittenFile {
 public:
     Win32WrittenFile(Win32Files& Files, HANDLE File, std::string Temporary, std::string Target,
@@ -166,17 +184,7 @@ public:
 
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
-        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
-        const HANDLE Target = OpenHandle();
-        return CopyThroughBuffer(
-            m_Files.CopyBuffer(), Source, Win32 != nullptr, Count,
-            [&](char* Bytes, std::size_t Want) {
-                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
-            },
-            [&](std::string_view Bytes) {
-                if (Watcher != nullptr) Watcher->See(Bytes);
-                WriteAll(Target, Bytes, m_Target);
-            });
+        return CopyIntoHandle(m_Files, Source, Count, Watcher, OpenHandle(), m_Target);
     }
 
     void Flush() override
@@ -348,17 +356,7 @@ public:
     }
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
-        auto* Win32 = dynamic_cast<Win32ReadFile*>(&Source);
-        const HANDLE Target = Handle();
-        return CopyThroughBuffer(
-            m_Files.CopyBuffer(), Source, Win32 != nullptr, Count,
-            [&](char* Bytes, std::size_t Want) {
-                return ReadUpTo(Win32->Handle(), Bytes, Want, Source.Path());
-            },
-            [&](std::string_view Bytes) {
-                if (Watcher != nullptr) Watcher->See(Bytes);
-                WriteAll(Target, Bytes, m_Name);
-            });
+        return CopyIntoHandle(m_Files, Source, Count, Watcher, Handle(), m_Name);
     }
     // A file behind the output reaches the device as any joined file does;
     // a pipe or a console has nothing to flush.
