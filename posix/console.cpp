@@ -2,10 +2,7 @@
 
 #include "system/console.h"
 
-#include "host/failures.h"
-#include "system/interruption.h"
 
-#include <cerrno>
 #include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>

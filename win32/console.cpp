@@ -2,8 +2,6 @@
 
 #include "system/console.h"
 
-#include "host/failures.h"
-#include "system/interruption.h"
 #include "win32/paths.h"
 
 #include <algorithm>
