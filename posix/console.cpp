@@ -2,7 +2,6 @@
 
 #include "system/console.h"
 
-
 #include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
