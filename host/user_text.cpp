@@ -9,7 +9,7 @@ namespace fettarola {
 namespace {
 
 // Set once before any thread starts, read by every thread after.
-std::atomic<const Catalogue*> Chosen{nullptr};
+std::atomic<const Catalogue*> Chosen { nullptr };
 
 } // namespace
 

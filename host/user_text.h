@@ -38,7 +38,10 @@ std::string_view TranslatedIn(std::string_view Context, std::string_view Id);
 // wherever it is used as a string.
 class UserText {
 public:
-    constexpr UserText(const char* Id) : m_Id(Id) {}
+    constexpr UserText(const char* Id)
+        : m_Id(Id)
+    {
+    }
     constexpr std::string_view Id() const { return m_Id; }
     operator std::string_view() const { return Translated(m_Id); }
 
