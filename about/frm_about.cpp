@@ -29,7 +29,7 @@ frmAbout::frmAbout(HostServices& Host, WindowServices& Window, const std::string
     // program end while it is open: it counts as one of the program's
     // windows.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setWindowTitle(QString::fromUtf8(forms::AboutDesign.Caption));
+    setWindowTitle(UserQString(forms::AboutDesign.Caption));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
     CreateControls();
 }

@@ -53,7 +53,7 @@ Form1::Form1(
     , m_RegistryFile(std::move(RegistryFile))
     , m_Procedures(*this, Host, Window, Engine)
 {
-    setWindowTitle(Text(forms::Form1Design.Caption));
+    setWindowTitle(UserQString(forms::Form1Design.Caption));
     setWindowIcon(QIcon(QPixmap(FettarolaIconXpm)));
     CreateControls();
     CreateMenus();
@@ -100,10 +100,10 @@ void Form1::CreateControls()
 void Form1::CreateMenus()
 {
     for (const forms::MenuDesign& Design : forms::Form1Menus) {
-        QMenu* Menu = menuBar()->addMenu(Text(Design.Caption));
+        QMenu* Menu = menuBar()->addMenu(UserQString(Design.Caption));
         Menu->setObjectName(Text(Design.Name));
         for (const forms::MenuEntryDesign& Entry : Design.Entries) {
-            QAction* Action = Menu->addAction(Text(Entry.Caption));
+            QAction* Action = Menu->addAction(UserQString(Entry.Caption));
             Action->setObjectName(Text(Entry.Name));
             switch (Entry.Command) {
             case forms::WindowCommand::SharedProcedure:
@@ -130,12 +130,15 @@ void Form1::CreateMenus()
 void Form1::Form_Load()
 {
     Text1->setText(QString());
+    // The entries' own text holds the Italian unit: the figure is theirs,
+    // the unit the user's.
+    const QString Unit = UserQString(form_texts::SizeUnit);
     for (const forms::SizeEntry& Entry : forms::SizeEntries())
-        Combo1->addItem(QString::fromStdString(Entry.Text), Entry.Kilobytes);
+        Combo1->addItem(QString::number(Entry.Kilobytes) + Unit, Entry.Kilobytes);
     Combo1->setCurrentIndex(forms::DefaultSizeEntry);
-    Command1->setText(Text(forms::Design(forms::Form1Control::Command1).Caption));
-    Command2->setText(Text(forms::Design(forms::Form1Control::Command2).Caption));
-    Command3->setText(Text(forms::Design(forms::Form1Control::Command3).Caption));
+    Command1->setText(UserQString(forms::Design(forms::Form1Control::Command1).Caption));
+    Command2->setText(UserQString(forms::Design(forms::Form1Control::Command2).Caption));
+    Command3->setText(UserQString(forms::Design(forms::Form1Control::Command3).Caption));
     Text1->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/form1.h"
 #include "qthost/qt_host.h"
 
+#include "qthost/qt_catalogue.h"
 #include "qthost/qt_translations.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@ int main(int argc, char** argv)
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fettarola"));
     QApplication::setApplicationDisplayName(QString());
+    // The language fettarola-cli would speak; Qt's own texts follow it, so
+    // that no dialog speaks another language than the window's.
+    const std::unique_ptr<fettarola::Catalogue> Texts
+        = fettarola::FindUserQtCatalogue(QCoreApplication::applicationDirPath());
+    fettarola::UseCatalogue(Texts.get());
     QTranslator QtTexts;
     fettarola::InstallQtTranslations(QtTexts);
 

@@ -2,6 +2,7 @@
 
 #include "qthost/designed_controls.h"
 
+#include "host/user_text.h"
 #include "qthost/twips.h"
 #include "resources/example_logo.xpm"
 #include "resources/fettarola.xpm"
@@ -38,12 +39,12 @@ QWidget* MakeControl(const forms::ControlDesign& Control, QWidget* Parent)
 {
     switch (Control.Kind) {
     case ControlKind::Frame:
-        return new QGroupBox(Text(Control.Caption), Parent);
+        return new QGroupBox(UserQString(Control.Caption), Parent);
     case ControlKind::TextBox:
-        return new QLineEdit(Text(Control.Caption), Parent);
+        return new QLineEdit(UserQString(Control.Caption), Parent);
     case ControlKind::Button:
     case ControlKind::DefaultButton: {
-        auto* Button = new QPushButton(Text(Control.Caption), Parent);
+        auto* Button = new QPushButton(UserQString(Control.Caption), Parent);
         // Only the default button answers Enter from elsewhere in the window.
         Button->setDefault(Control.Kind == ControlKind::DefaultButton);
         return Button;
@@ -57,7 +58,7 @@ QWidget* MakeControl(const forms::ControlDesign& Control, QWidget* Parent)
         return List;
     }
     case ControlKind::Label:
-        return new QLabel(Text(Control.Caption), Parent);
+        return new QLabel(UserQString(Control.Caption), Parent);
     case ControlKind::Picture: {
         auto* Image = new QLabel(Parent);
         Image->setPixmap(Picture(Control.Picture));
@@ -68,7 +69,7 @@ QWidget* MakeControl(const forms::ControlDesign& Control, QWidget* Parent)
         return Image;
     }
     case ControlKind::Note: {
-        auto* Note = new QPlainTextEdit(Text(Control.Caption), Parent);
+        auto* Note = new QPlainTextEdit(UserQString(Control.Caption), Parent);
         Note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         Note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Note->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -82,6 +83,12 @@ QWidget* MakeControl(const forms::ControlDesign& Control, QWidget* Parent)
 }
 
 } // namespace
+
+QString UserQString(const char* Id)
+{
+    const std::string_view Shown = Translated(Id);
+    return QString::fromUtf8(Shown.data(), qsizetype(Shown.size()));
+}
 
 QFont DesignedFont(const forms::FontDesign& Font)
 {
@@ -126,7 +133,7 @@ std::vector<QWidget*> MakeDesignedControls(
             = Control.Parent == forms::OnWindow ? Client : Controls[std::size_t(Control.Parent)];
         QWidget* Made = MakeControl(Control, Parent);
         Made->setObjectName(Text(Control.Name));
-        if (Control.Tip != nullptr) Made->setToolTip(Text(Control.Tip));
+        if (Control.Tip != nullptr) Made->setToolTip(UserQString(Control.Tip));
         if (Control.Font != nullptr) Made->setFont(DesignedFont(*Control.Font));
         PlaceInTwips(
             Made, Control.Place.Left, Control.Place.Top, Control.Place.Width, Control.Place.Height);

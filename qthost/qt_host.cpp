@@ -153,6 +153,8 @@ void QtHost::DrawCaption(const std::string& Caption)
 
 int QtHost::RunBox(QMessageBox& Box) { return Box.exec(); }
 
+int QtHost::RunChooser(QFileDialog& Chooser) { return Chooser.exec(); }
+
 bool QtHost::FileExists(const std::string& Path) { return IsRegularFile(Path); }
 
 void QtHost::Launch(const std::string& CommandLine) { LaunchDetached(CommandLine); }
@@ -171,7 +173,7 @@ bool QtHost::GetOpenFileName(OpenFileName& Record)
     if (!Record.InitialDir.empty())
         Dialog.setDirectory(QFile::decodeName(Record.InitialDir.c_str()));
     if (!Record.DefExt.empty()) Dialog.setDefaultSuffix(FromBytes(Record.DefExt));
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
+    if (RunChooser(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
     return StoreChosenPath(Record, Dialog.selectedFiles().constFirst());
 }
 

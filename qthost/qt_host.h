@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QFileDialog;
 class QFont;
 class QMessageBox;
 class QWidget;
@@ -70,6 +71,9 @@ public:
 protected:
     // Shows Box modally and returns the button pressed.
     virtual int RunBox(QMessageBox& Box);
+    // Shows the file chooser modally and returns how it closed
+    // (QDialog::Accepted or Rejected).
+    virtual int RunChooser(QFileDialog& Chooser);
 
 private:
     void DrawCaption(const std::string& Caption);

@@ -2,6 +2,8 @@
 
 #include "qthost/qt_translations.h"
 
+#include "host/user_text.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -11,10 +13,21 @@ namespace fettarola {
 
 bool InstallQtTranslations(QTranslator& Translator)
 {
-    if (!Translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    return QCoreApplication::installTranslator(&Translator);
+    const Catalogue* Chosen = ChosenCatalogue();
+    const QString Language = Chosen == nullptr
+        ? QStringLiteral("it")
+        : QString::fromUtf8(Chosen->Language().data(), qsizetype(Chosen->Language().size()));
+    // The user's own variant of the language when the desktop speaks it
+    // (it_CH, en_GB); otherwise its main one, whatever the desktop's.
+    const QLocale Wanted(Language);
+    const QLocale Desktop = QLocale::system();
+    QLocale::setDefault(Desktop.language() == Wanted.language() ? Desktop : Wanted);
+    // Qt installs a file without a text too (Debian's qtbase_en.qm has
+    // none), but says it failed.
+    const bool Installed = Translator.load(QStringLiteral("qtbase_") + Language,
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(&Translator);
+    return Installed || Wanted.language() == QLocale::English;
 }
 
 } // namespace fettarola

@@ -4,10 +4,12 @@
 
 // Checks a window made on Qt against its description: every control a child
 // of its frame (or of the client area) where the description puts it, at the
-// screen's resolution, with its caption, tip, face and tab stop.
+// screen's resolution, with its caption and tip in the language of the
+// catalogue in use, its face and tab stop.
 // Header-only: only the Qt suites include it.
 
 #include "forms/control_design.h"
+#include "host/user_text.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -27,6 +29,13 @@ inline QString ShownText(const QWidget* Control)
     if (const auto* Box = qobject_cast<const QLineEdit*>(Control)) return Box->text();
     if (const auto* Note = qobject_cast<const QPlainTextEdit*>(Control)) return Note->toPlainText();
     return {};
+}
+
+// Text in the language of the catalogue in use.
+inline QString InUse(const char* Text)
+{
+    const std::string_view Shown = Translated(Text);
+    return QString::fromUtf8(Shown.data(), qsizetype(Shown.size()));
 }
 
 // Client: the widget the description's client area is (the window itself,
@@ -52,9 +61,9 @@ inline void CompareWithDesign(QWidget* Client, const forms::WindowDesign& Design
         QCOMPARE(Control->geometry(),
             QRect(Across(Place.Left), Down(Place.Top), Across(Place.Width), Down(Place.Height)));
         if (Designed.Kind != forms::ControlKind::SizeList) {
-            QCOMPARE(ShownText(Control), QString::fromUtf8(Designed.Caption));
+            QCOMPARE(ShownText(Control), InUse(Designed.Caption));
         }
-        QCOMPARE(Control->toolTip(), Designed.Tip ? QString::fromUtf8(Designed.Tip) : QString());
+        QCOMPARE(Control->toolTip(), Designed.Tip ? InUse(Designed.Tip) : QString());
         const bool Stops = (Control->focusPolicy() & Qt::TabFocus) != 0;
         QVERIFY2(Stops == (Designed.Tab == forms::TabStop::Yes), qPrintable(Name));
         const forms::FontDesign* Font = Designed.Font ? Designed.Font : Design.Font;

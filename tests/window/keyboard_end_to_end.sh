@@ -3,7 +3,8 @@
 # The real fettarola on an X display of its own, driven through the
 # keyboard as a new user would: type a path, Tab to a button, Enter, and
 # answer every box with the keyboard. It splits a file and joins it back,
-# then closes the window in the middle of a long split.
+# then closes the window in the middle of a long split; and joins again as
+# an English user.
 #
 # No window manager runs: its close button and Alt+F4 both come down to
 # one WM_DELETE_WINDOW message to the window, which fettarola-test-close
@@ -111,4 +112,32 @@ last=$(printf '%03d' $((pieces - 1)))
   || fail "grande.$last is not the rest"
 [ "$(head -c 16 "$work/grande.000")" = "SPLITIT000${pieces}bin" ] || fail "wrong first header"
 
-echo "PASS: split, join and a close during a split, all from the keyboard"
+# The same program for an English user: the chooser, the question and the
+# captions come from the catalogue beside it, the pieces split above are
+# joined back.
+# (All of locale's list read: grep -q would stop it midway, and pipefail
+# takes that for a failure.)
+if ! locale -a | grep -ix 'en_US\.utf-\?8' >/dev/null; then
+  echo "SKIP: the English run needs the en_US.UTF-8 locale (Debian package locales-all)"
+  exit 77
+fi
+export LC_ALL=en_US.UTF-8
+unset LANGUAGE
+rm "$work/dati.bin"
+run third.status
+main=$(window '^Fettarola$')
+back_to "$main"
+keys Tab Return # "BROWSE"
+answer '^Select a file$' Escape
+back_to "$main"
+keys shift+Tab # back to the name box
+typed "$work/dati.000"
+keys Tab Tab Tab Return # "BROWSE", "Split", "Join"
+answer '^Join$' shift+Tab Return # Yes, before the default No
+answer '^Fettarola 2\.0$' Return
+window '^Done$' >/dev/null
+cmp -s "$work/dati.orig" "$work/dati.bin" || fail "the English join differs from the source"
+"$send_close" "$main"
+[ "$(ended third.status)" = 0 ] || fail "the English fettarola did not exit 0 after its close"
+
+echo "PASS: split, join and a close during a split, all from the keyboard; a join in English"
