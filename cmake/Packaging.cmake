@@ -28,7 +28,7 @@ endfunction()
 # Manual pages: the version and the registry file's path come from the build.
 set(manual_pages)
 foreach(page fettarola.1 fettarola-cli.1)
-  configure_file(${packaging_dir}/${page}.in ${packaging_out}/${page} @ONLY)
+  configure_file(${packaging_dir}/it/${page}.in ${packaging_out}/${page} @ONLY)
   fettarola_compressed(${packaging_out}/${page} installed_page)
   list(APPEND manual_pages ${installed_page})
 endforeach()
