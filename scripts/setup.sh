@@ -5,8 +5,9 @@
 # hardinfo is the system-information tool that the About box's "System
 # Info..." starts, as the registry file names it (sysinfo/fettarola.reg);
 # clang and its runtime libraries (libFuzzer among them) build the fuzz
-# targets that the test command runs.
+# targets that the test command runs; groff-base and man-db format and
+# read the manual pages in their test.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev qt6-base-dev \
   libxcb1-dev qt6-translations-l10n libxxhash-dev xxhash xvfb xauth xdotool e2fsprogs mount \
-  hardinfo clang libclang-rt-dev
+  hardinfo clang libclang-rt-dev groff-base man-db
