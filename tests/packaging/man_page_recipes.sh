@@ -56,8 +56,11 @@ for length in 25000 20480 1048576; do
   cmp -s "$work/originale" "$set_dir/$source" || fail "$length bytes: the joined file differs"
   (cd "$set_dir" && bash "$work/check-joined.sh" >/dev/null) ||
     fail "$length bytes: the check of the joined file fails on the source's bytes"
-  # One byte of the first piece's data changed: both checks see it.
-  printf '\xff' | dd of="$set_dir/$first_piece" bs=1 seek=100 conv=notrunc status=none
+  # One byte of the first piece's data changed, its bits flipped: writing
+  # a fixed value would change nothing when the random data held it.
+  byte=$(od -A n -t u1 -j 100 -N 1 "$set_dir/$first_piece")
+  printf "\\$(printf '%03o' $((byte ^ 255)))" |
+    dd of="$set_dir/$first_piece" bs=1 seek=100 conv=notrunc status=none
   if (cd "$set_dir" && bash "$work/check-pieces.sh" >/dev/null 2>&1); then
     fail "$length bytes: the check of the pieces passes a damaged piece"
   fi
