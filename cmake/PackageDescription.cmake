@@ -14,4 +14,5 @@ con 000.
 
 Il pacchetto contiene la finestra, fettarola, e il compagno per la riga di
 comando, fettarola-cli, che suddivide, ricompone e controlla le serie dagli
-script. Tutti i testi del programma sono in italiano.]])
+script. Tutti i testi del programma sono in italiano, la sua lingua, e in
+inglese.]])

@@ -25,15 +25,26 @@ function(fettarola_compressed Source OutputVariable)
   set(${OutputVariable} ${Source}.gz PARENT_SCOPE)
 endfunction()
 
-# Manual pages: the version and the registry file's path come from the build.
+# Manual pages: the English ones in man1, where man looks when the locale
+# asks for no other language, and each translation from packaging/<lang>/
+# in <lang>/man1, where man looks first for a user of that language. The
+# version and the registry file's path come from the build.
 set(manual_pages)
-foreach(page fettarola.1 fettarola-cli.1)
-  configure_file(${packaging_dir}/${page}.in ${packaging_out}/${page} @ONLY)
-  fettarola_compressed(${packaging_out}/${page} installed_page)
-  list(APPEND manual_pages ${installed_page})
+foreach(language IN ITEMS en it)
+  if(language STREQUAL "en")
+    set(language_folder "")
+  else()
+    set(language_folder /${language})
+  endif()
+  foreach(page fettarola.1 fettarola-cli.1)
+    set(configured_page ${packaging_out}${language_folder}/${page})
+    configure_file(${packaging_dir}${language_folder}/${page}.in ${configured_page} @ONLY)
+    fettarola_compressed(${configured_page} installed_page)
+    list(APPEND manual_pages ${installed_page})
+    install(FILES ${installed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}${language_folder}/man1)
+  endforeach()
 endforeach()
 add_custom_target(fettarola-manual-pages ALL DEPENDS ${manual_pages})
-install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Bash completion, where bash-completion loads it by the command's name: its
 # own folder when it lies under our prefix (for /usr, Debian's

@@ -93,6 +93,8 @@ installed=(
   /usr/bin/fettarola-cli
   /usr/share/man/man1/fettarola.1.gz
   /usr/share/man/man1/fettarola-cli.1.gz
+  /usr/share/man/it/man1/fettarola.1.gz
+  /usr/share/man/it/man1/fettarola-cli.1.gz
   /usr/share/bash-completion/completions/fettarola-cli
   /usr/share/applications/fettarola.desktop
   /usr/share/metainfo/org.example.Fettarola.metainfo.xml
@@ -115,7 +117,19 @@ done
 if ldd /usr/bin/fettarola /usr/bin/fettarola-cli | grep 'not found'; then
   fail "libraries missing"
 fi
-man -w fettarola fettarola-cli
+# man finds the English pages in the C locale and the Italian ones for an
+# Italian user (-L it, as an Italian locale asks, generated here or not).
+# All that man finds is listed, since a copy under /usr/local may come
+# first, and read whole: grep -q would leave man writing into a closed pipe.
+for page in fettarola fettarola-cli; do
+  found=$(LC_ALL=C man -aw "$page")
+  grep -qx "/usr/share/man/man1/$page.1.gz" <<<"$found" ||
+    fail "man does not find the English $page page: $found"
+  found=$(LC_ALL=C man -L it -aw "$page")
+  grep -qx "/usr/share/man/it/man1/$page.1.gz" <<<"$found" ||
+    fail "man -L it does not find the Italian $page page: $found"
+done
+echo "man: the English pages, and the Italian ones with -L it"
 desktop-file-validate /usr/share/applications/fettarola.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.example.Fettarola.metainfo.xml
 bash -c 'source /usr/share/bash-completion/bash_completion

@@ -6,8 +6,12 @@
 # Info..." starts, as the registry file names it (sysinfo/fettarola.reg);
 # clang and its runtime libraries (libFuzzer among them) build the fuzz
 # targets that the test command runs; gettext makes the catalogues and
-# checks them, and locales-all gives the tests the locales they run under.
+# checks them, and locales-all gives the tests the locales they run under;
+# groff-base and man-db format and read the manual pages in their test,
+# desktop-file-utils and appstream validate the desktop entry and the
+# metainfo in theirs.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev qt6-base-dev \
   libxcb1-dev qt6-translations-l10n libxxhash-dev xxhash xvfb xauth xdotool e2fsprogs mount \
-  hardinfo clang libclang-rt-dev gettext locales-all
+  hardinfo clang libclang-rt-dev gettext locales-all groff-base man-db desktop-file-utils \
+  appstream
