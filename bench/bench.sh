@@ -60,6 +60,12 @@
 # "split -b ... -" by the same cat, and joined by "join --stdout" and by cat
 # into a pipe whose reader, cat again, writes the file; taking turns.
 #
+# The language: "fettarola-cli check" of a set of three pieces of 100 KB in
+# the C locale and in English (LANG=en_US.UTF-8), by hyperfine in one run
+# (-N, 20 warm-up runs, 300 runs each): a command that short shows what
+# choosing the language and opening its catalogue add to every run. Left
+# out, with a word, where the locale en_US.UTF-8 is not installed.
+#
 # Needs about 13 GB of free memory (or disk, with the warning), and for the
 # disk row 6 GB free in DISK_DIR.
 set -euo pipefail
@@ -84,6 +90,7 @@ need() { # file_or_command debian_package
 }
 need /usr/bin/time time
 need 7zz 7zip
+need hyperfine hyperfine
 
 # The most held at once: the sources, then one tool's 5 GB of pieces with the
 # 5 GB it joins from them. The margin is for the tools and the rest of the
@@ -485,3 +492,26 @@ big_peak=$(peak big 1900)
 echo
 echo "peak memory, split of 20 MB:  ${small_peak} KB"
 echo "peak memory, split of 1.8 GB: ${big_peak} KB (difference $((big_peak - small_peak)) KB)"
+
+# check in the C locale and in English: milliseconds, median and fastest.
+language_row() {
+  local set=$work/language csv=$work/language.csv
+  if ! locale -a 2>/dev/null | grep -qiE '^en_US\.utf-?8$'; then
+    echo
+    echo "No language row: the locale en_US.UTF-8 is not installed (apt-get install locales-all)."
+    return
+  fi
+  mkdir "$set"
+  head -c 250000 /dev/urandom >"$set/small.bin"
+  "$cli" split "$set/small.bin" --size 100 -q
+  hyperfine -N --warmup 20 --runs 300 --style none --export-csv "$csv" \
+    -n "LANG=C" "env -i LANG=C '$cli' check '$set/small.000'" \
+    -n "LANG=en_US.UTF-8" "env -i LANG=en_US.UTF-8 '$cli' check '$set/small.000'" >/dev/null
+  echo
+  echo "check of 3 pieces of 100 KB, by language (hyperfine, 300 runs each, one after the other):"
+  printf '%-18s %12s %12s\n' environment "median (ms)" "fastest (ms)"
+  awk -F, 'NR > 1 {printf "%-18s %12.2f %12.2f\n", $1, $4 * 1000, $7 * 1000; m[NR] = $4}
+    END {printf "%-18s %12.2f (ratio of the medians)\n", "English/C", m[3] / m[2]}' "$csv"
+  rm -rf "$set" "$csv"
+}
+language_row

@@ -3,8 +3,10 @@
 #include "cli/cli_app.h"
 
 #include "cli/check_report.h"
+#include "cli/cli_texts.h"
 #include "cli/console_host.h"
 #include "cli/exit_status.h"
+#include "cli/formatted_text.h"
 #include "cli/help_text.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
@@ -24,9 +26,11 @@ namespace fettarola {
 
 namespace {
 
+namespace said = texts::cli;
+
 int UsageError(std::FILE* Errors, const std::string& Why)
 {
-    PrintTo(Errors, "fettarola-cli: %s\nUsa 'fettarola-cli --help' per l'aiuto.\n", Why.c_str());
+    PrintText(Errors, said::UsageError, Why.c_str());
     return Code(ExitStatus::Usage);
 }
 
@@ -92,7 +96,7 @@ std::string TakeOption(const OptionRule& Rule, const std::string& Typed,
     CommandLine& Line)
 {
     if ((Rule.Commands & CommandBit(Line.Command)) == 0)
-        return "opzione sconosciuta per " + Line.Command + ": " + Typed;
+        return Formatted(said::UnknownOption, Line.Command.c_str(), Typed.c_str());
     if (Rule.Long == "--help") {
         Line.Wanted = Want::Help;
         return {};
@@ -102,12 +106,12 @@ std::string TakeOption(const OptionRule& Rule, const std::string& Typed,
         return {};
     }
     if (Rule.Flag != nullptr) {
-        if (Attached) return Typed + " non vuole un valore";
+        if (Attached) return Formatted(said::FlagTakesNoValue, Typed.c_str());
         Line.*Rule.Flag = true;
         return {};
     }
     if (!Attached) {
-        if (At + 1 >= Arguments.size()) return Typed + " vuole un valore";
+        if (At + 1 >= Arguments.size()) return Formatted(said::OptionNeedsValue, Typed.c_str());
         Attached = Arguments[++At];
     }
     Line.*Rule.Value = *Attached;
@@ -125,7 +129,7 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
         const std::string& Word = Arguments[At];
         std::string Why;
         if (OptionsEnded || !Word.starts_with("-") || Word.size() == 1) {
-            if (PathSeen) return "troppi argomenti per " + Line.Command;
+            if (PathSeen) return Formatted(said::TooManyArguments, Line.Command.c_str());
             Line.Path = Word;
             PathSeen = true;
         } else if (Word == "--") {
@@ -137,7 +141,8 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
             for (const OptionRule& Rule : Rules) {
                 if (Rule.Long == Name) Found = &Rule;
             }
-            if (Found == nullptr) return "opzione sconosciuta per " + Line.Command + ": " + Word;
+            if (Found == nullptr)
+                return Formatted(said::UnknownOption, Line.Command.c_str(), Word.c_str());
             std::optional<std::string> Attached;
             if (Equals != std::string::npos) Attached = Word.substr(Equals + 1);
             Why = TakeOption(*Found, Name, Attached, Arguments, At, Line);
@@ -150,7 +155,7 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
                 }
                 const std::string Typed = std::string("-") + Word[Letter];
                 if (Found == nullptr)
-                    return "opzione sconosciuta per " + Line.Command + ": " + Typed;
+                    return Formatted(said::UnknownOption, Line.Command.c_str(), Typed.c_str());
                 std::optional<std::string> Attached;
                 if (Found->Value != nullptr && Letter + 1 < Word.size()) {
                     Attached = Word.substr(Letter + 1);
@@ -163,17 +168,16 @@ std::string Parse(const std::vector<std::string>& Arguments, CommandLine& Line)
         if (!Why.empty()) return Why;
     }
     if (Line.Wanted != Want::Run) return {};
-    if (!PathSeen) return Line.Command + " vuole il nome di un file";
+    if (!PathSeen) return Formatted(said::CommandNeedsFile, Line.Command.c_str());
     const int Sizes
         = int(Line.Size.has_value()) + int(Line.Bytes.has_value()) + int(Line.Pieces.has_value());
-    if (Sizes > 1) return "--size, --bytes e --pieces si escludono a vicenda";
-    if (Line.Stdout && Line.Into) return "--stdout e --into si escludono a vicenda";
+    if (Sizes > 1) return std::string(said::SizesExclusive);
+    if (Line.Stdout && Line.Into) return std::string(said::StdoutIntoExclusive);
     if (Line.Command == "split" && Line.Path == "-") {
-        if (!Line.Name) return "split - vuole --name NOME, il nome del file che i byte formano";
-        if (Line.Pieces)
-            return "--pieces vuole un file: la lunghezza di una pipe si sa solo alla fine";
+        if (!Line.Name) return std::string(said::StreamNeedsName);
+        if (Line.Pieces) return std::string(said::StreamTakesNoCount);
     } else if (Line.Name) {
-        return "--name va solo con split -";
+        return std::string(said::NameOnlyForStream);
     }
     return {};
 }
@@ -198,15 +202,14 @@ std::string SplitSuccess(const std::vector<std::string>& Made)
         if (!Name.ends_with(SumsExtension)) Pieces.push_back(Name);
     }
     if (Pieces.empty()) return std::string(texts::SplitDoneMenu);
-    return "Operazione completata correttamente. Il file è stato suddiviso in "
-        + std::to_string(Pieces.size()) + " pezzi, da '" + Pieces.front() + "' a '" + Pieces.back()
-        + "'.";
+    return Formatted(
+        said::SplitDone, int(Pieces.size()), Pieces.front().c_str(), Pieces.back().c_str());
 }
 
 std::string JoinSuccess(const std::vector<std::string>& Made)
 {
     if (Made.empty()) return std::string(texts::JoinDoneMenu);
-    return "File ricomposto in '" + Made.back() + "'.";
+    return Formatted(said::JoinDone, Made.back().c_str());
 }
 
 // Tells the final result on Errors: stdout is left to data. A success says
@@ -225,12 +228,6 @@ FileNaming NamingOf(const CommandLine& Line)
 {
     return Line.Verbose ? FileNaming::Verbose : FileNaming::Silent;
 }
-
-// What --bytes accepts, for its usage error.
-constexpr std::string_view AcceptedBytes
-    = "un numero di byte, come per split -b, oppure con un'unità: K, M, G, T (anche k, m, KiB, "
-      "MiB, ...: potenze di 1024) o KB, MB, GB, TB (potenze di 1000), per esempio 1m, 700M, "
-      "650MB; almeno 10240 byte per pezzo";
 
 // The bytes a piece holds from --size (a plain number in kilobytes, as the
 // window's list) or --bytes (as GNU split -b), or nothing when the text is
@@ -256,9 +253,7 @@ int SplitInput(ConsoleHost& Host, const CommandLine& Line, std::int64_t PieceSiz
     std::FILE* Errors)
 {
     if (IsTerminal(Input)) {
-        PrintTo(Errors,
-            "fettarola-cli: lo standard input è un terminale: split - legge i byte da una pipe "
-            "o da un file (... | fettarola-cli split - --name NOME)\n");
+        WriteText(Errors, said::InputIsTerminal);
         return Code(ExitStatus::Failure);
     }
     const std::unique_ptr<ReadFile> Stream = OpenStandardInput();
@@ -276,15 +271,14 @@ int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
         const auto Parsed = ReadSize(Text, Line.Size ? PlainNumber::Kilobytes : PlainNumber::Bytes);
         if (!Parsed)
             return UsageError(Errors,
-                "grandezza non valida: " + Text + " ("
-                    + std::string(Line.Size ? texts::AcceptedSizes : AcceptedBytes) + ")");
+                Formatted(said::InvalidSize, Text.c_str(),
+                    std::string(Line.Size ? texts::AcceptedSizes : said::AcceptedBytes).c_str()));
         PieceSize = *Parsed;
     }
     if (Line.Pieces) {
         const auto Count = ParseCount(*Line.Pieces);
         if (!Count)
-            return UsageError(
-                Errors, "numero di pezzi non valido: " + *Line.Pieces + " (da 2 a 999)");
+            return UsageError(Errors, Formatted(said::InvalidPieceCount, Line.Pieces->c_str()));
         // The source's length gives the size; a source that cannot be read is
         // left for the split to report.
         std::optional<std::int64_t> Length;
@@ -295,17 +289,13 @@ int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
         if (Length) {
             PieceSize = PieceSizeForCount(*Length, *Count);
             if (PieceSize < SmallestPieceSize) {
-                PrintTo(Errors,
-                    "fettarola-cli: il file è troppo piccolo per %d pezzi: ogni pezzo contiene "
-                    "almeno %lld byte\n",
-                    *Count, static_cast<long long>(SmallestPieceSize));
+                PrintText(Errors, said::TooSmallForCount, *Count,
+                    static_cast<long long>(SmallestPieceSize));
                 return Code(ExitStatus::Failure);
             }
             if (PieceSize > LargestPieceSize) {
-                PrintTo(Errors,
-                    "fettarola-cli: il file è troppo grande per %d pezzi: ogni pezzo contiene "
-                    "al massimo %lld byte\n",
-                    *Count, static_cast<long long>(LargestPieceSize));
+                PrintText(Errors, said::TooLargeForCount, *Count,
+                    static_cast<long long>(LargestPieceSize));
                 return Code(ExitStatus::Failure);
             }
         }
@@ -327,9 +317,7 @@ int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)
 int JoinToOutput(const CommandLine& Line, std::FILE* Output, std::FILE* Errors)
 {
     if (IsTerminal(Output)) {
-        PrintTo(Errors,
-            "fettarola-cli: lo standard output è un terminale: i byte ricomposti vanno in un "
-            "file o in una pipe (... --stdout > FILE)\n");
+        WriteText(Errors, said::OutputIsTerminal);
         return Code(ExitStatus::Failure);
     }
     ConsoleHost Host(QuestionPolicy::AnswerNo, Errors, nullptr, "--yes", NamingOf(Line));
@@ -337,7 +325,7 @@ int JoinToOutput(const CommandLine& Line, std::FILE* Output, std::FILE* Errors)
     const CommandResult Result
         = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, JoinOutput::StandardOutput);
     Host.EndProgress();
-    return Finish(Result, "File ricomposto sullo standard output.", Line, Errors);
+    return Finish(Result, std::string(said::JoinedToOutput), Line, Errors);
 }
 
 int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
@@ -357,19 +345,22 @@ int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FIL
 int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FILE* Errors,
     std::FILE* Input)
 {
-    if (Arguments.empty()) return UsageError(Errors, "manca il comando (split, join o check)");
+    if (Arguments.empty()) return UsageError(Errors, std::string(said::MissingCommand));
     CommandLine Line;
     if (Arguments[0] == "--help" || Arguments[0] == "-h" || Arguments[0] == "help") {
         Line.Wanted = Want::Help;
     } else if (Arguments[0] == "--version") {
         Line.Wanted = Want::Version;
     } else if (Arguments[0] != "split" && Arguments[0] != "join" && Arguments[0] != "check") {
-        return UsageError(Errors, "comando sconosciuto: " + Arguments[0]);
+        return UsageError(Errors, Formatted(said::UnknownCommand, Arguments[0].c_str()));
     } else if (const std::string Why = Parse(Arguments, Line); !Why.empty()) {
         return UsageError(Errors, Why);
     }
     if (Line.Wanted != Want::Run) {
-        WriteText(Output, Line.Wanted == Want::Help ? HelpText : VersionText);
+        if (Line.Wanted == Want::Help)
+            WriteText(Output, said::HelpText);
+        else
+            PrintText(Output, said::VersionText, FETTAROLA_VERSION);
         return Code(ExitStatus::Success);
     }
     try {
@@ -377,7 +368,7 @@ int RunCli(const std::vector<std::string>& Arguments, std::FILE* Output, std::FI
         if (Line.Command == "join") return Join(Line, Output, Errors, Input);
         return CheckCommand(Line.Path, Output, Errors);
     } catch (const Interrupted& Stop) {
-        PrintTo(Errors, "fettarola-cli: interrotto\n");
+        WriteText(Errors, said::Interrupted);
         return 128 + Stop.Signal;
     }
 }
@@ -387,8 +378,11 @@ int FinishOutput(int Status, std::FILE* Output, std::FILE* Errors)
     errno = 0;
     if (std::fflush(Output) != 0 || std::ferror(Output)) {
         const int Error = errno;
-        PrintTo(Errors, "fettarola-cli: errore di scrittura sullo standard output%s%s\n",
-            Error != 0 ? ": " : "", Error != 0 ? FailureReason(KindFromErrno(Error)).c_str() : "");
+        if (Error != 0)
+            PrintText(Errors, said::OutputWriteFailedBecause,
+                FailureReason(KindFromErrno(Error)).c_str());
+        else
+            WriteText(Errors, said::OutputWriteFailed);
         Status = Code(ExitStatus::Failure);
     }
     if (std::fflush(Errors) != 0 || std::ferror(Errors)) Status = Code(ExitStatus::Failure);

@@ -2,6 +2,8 @@
 
 #include "cli/console_host.h"
 
+#include "cli/cli_texts.h"
+#include "cli/formatted_text.h"
 #include "cli/progress_line.h"
 #include "system/console.h"
 #include "system/interruption.h"
@@ -14,13 +16,26 @@ namespace {
 // A terminal redraws far less often than a split writes captions.
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 
+// True when Answer is one of the words of Answers, which spaces separate.
+bool Listed(std::string_view Answers, std::string_view Answer)
+{
+    while (!Answers.empty()) {
+        const std::size_t Space = Answers.find(' ');
+        if (Answers.substr(0, Space) == Answer) return true;
+        Answers.remove_prefix(Space == std::string_view::npos ? Answers.size() : Space + 1);
+    }
+    return false;
+}
+
+// The Italian answers stand in every language: a user who reads English
+// may still answer as the program always took.
 bool SaysYes(std::string Answer)
 {
     while (
         !Answer.empty() && (Answer.back() == '\n' || Answer.back() == '\r' || Answer.back() == ' '))
         Answer.pop_back();
-    return Answer == "s" || Answer == "S" || Answer == "si" || Answer == "sì" || Answer == "Si"
-        || Answer == "Sì" || Answer == "y" || Answer == "Y";
+    if (Answer.empty()) return false;
+    return Listed(texts::cli::YesAnswers.Id(), Answer) || Listed(texts::cli::YesAnswers, Answer);
 }
 
 // The system's files, with every new one told to the host that lends them.
@@ -99,7 +114,7 @@ void ConsoleHost::NoteMade(const std::string& Target)
     if (m_Naming == FileNaming::Silent) return;
     // As GNU split's --verbose does, but on stderr: stdout carries only data.
     EndProgress();
-    PrintTo(m_Errors, "creazione del file '%s'\n", Target.c_str());
+    PrintText(m_Errors, texts::cli::CreatingFile, Target.c_str());
 }
 
 ConsoleHost::~ConsoleHost() { EndProgress(); }
@@ -117,12 +132,13 @@ MessageAnswer ConsoleHost::ShowMessage(
     if (m_Questions == QuestionPolicy::AnswerNo || m_Input == nullptr || !IsTerminal(m_Input)) {
         // The user is told that a question was asked, what was answered for
         // them, and how to answer Yes.
-        const char* Why = m_Questions == QuestionPolicy::AnswerNo ? "" : "nessun terminale: ";
-        PrintTo(m_Errors, "%s: %s [s/N] No (%srisponde Sì l'opzione %s)\n", Shown.c_str(),
-            Text.c_str(), Why, m_YesOption.c_str());
+        PrintText(m_Errors,
+            m_Questions == QuestionPolicy::AnswerNo ? texts::cli::QuestionAnsweredNo
+                                                    : texts::cli::QuestionAnsweredNoWithoutTerminal,
+            Shown.c_str(), Text.c_str(), m_YesOption.c_str());
         return MessageAnswer::No;
     }
-    PrintTo(m_Errors, "%s: %s [s/N] ", Shown.c_str(), Text.c_str());
+    PrintText(m_Errors, texts::cli::QuestionAsked, Shown.c_str(), Text.c_str());
     std::fflush(m_Errors);
     char Line[64];
     if (std::fgets(Line, sizeof Line, m_Input) == nullptr) {

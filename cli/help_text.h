@@ -3,17 +3,23 @@
 #pragma once
 
 // What fettarola-cli --help and --version print: lines of at most 80
-// columns, as a terminal shows them without wrapping.
+// columns, as a terminal shows them without wrapping, in every language.
 
-namespace fettarola {
+#include "host/user_text.h"
 
-inline constexpr const char* VersionText
-    = "fettarola-cli (Fettarola) " FETTAROLA_VERSION "\n"
+namespace fettarola::texts::cli {
+
+// TRANSLATORS: the version's number, then the licence as GNU programs state
+// it.
+inline constexpr UserText VersionText
+    = "fettarola-cli (Fettarola) %s\n"
       "Licenza GPLv3+: GNU GPL versione 3 o successiva <https://gnu.org/licenses/gpl.html>.\n"
       "Questo è software libero: sei libero di modificarlo e ridistribuirlo.\n"
       "Non c'è ALCUNA GARANZIA, nei limiti consentiti dalla legge.\n";
 
-inline constexpr const char* HelpText
+// TRANSLATORS: each line at most 80 columns, with as many lines as the
+// Italian.
+inline constexpr UserText HelpText
     = "Uso:\n"
       "  fettarola-cli split [OPZIONI] FILE\n"
       "  fettarola-cli split [OPZIONI] - --name NOME\n"
@@ -71,4 +77,4 @@ inline constexpr const char* HelpText
       "con le grandezze in KiB, MiB e GiB (potenze di 1024: 1 KiB = 1024 byte) e,\n"
       "appena si può stimare, il tempo che manca.\n";
 
-} // namespace fettarola
+} // namespace fettarola::texts::cli

@@ -2,6 +2,10 @@
 
 #include "cli/progress_line.h"
 
+#include "cli/cli_texts.h"
+#include "cli/cli_texts_in_context.h"
+#include "cli/formatted_text.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -9,15 +13,15 @@ namespace fettarola {
 
 namespace {
 
-// Decimals with a comma, as Italian writes them.
-std::string Decimal(double Value, int Decimals)
+// Decimals with the separator of the user's language, a comma in Italian:
+// printf writes a point, as LC_NUMERIC stays the C locale's.
+std::string Decimal(double Value, int Decimals, std::string_view Separator)
 {
     char Text[64];
     std::snprintf(Text, sizeof Text, "%.*f", Decimals, Value);
     std::string Result(Text);
-    for (char& Byte : Result) {
-        if (Byte == '.') Byte = ',';
-    }
+    if (const std::size_t Point = Result.find('.'); Point != std::string::npos)
+        Result.replace(Point, 1, Separator);
     return Result;
 }
 
@@ -67,16 +71,22 @@ std::string ProgressLine(
         const double Unit = Total >= KiB * KiB * KiB ? KiB * KiB * KiB
             : Total >= KiB * KiB                     ? KiB * KiB
                                                      : KiB;
-        const char* UnitName = Unit == KiB ? "KiB" : Unit == KiB * KiB ? "MiB" : "GiB";
-        Share = std::to_string(Done * 100 / Total) + " %";
-        Amounts = Decimal(double(Done) / Unit, 2) + " di " + Decimal(double(Total) / Unit, 2) + " "
-            + UnitName;
+        const std::string UnitName(Unit == KiB ? texts::cli::Kibibytes
+                : Unit == KiB * KiB            ? texts::cli::Mebibytes
+                                               : texts::cli::Gibibytes);
+        const std::string_view Separator = texts::cli::DecimalSeparator;
+        Share = Formatted(texts::cli::ProgressShare, int(Done * 100 / Total));
+        Amounts = Formatted(texts::cli::ProgressAmounts,
+            Decimal(double(Done) / Unit, 2, Separator).c_str(),
+            Decimal(double(Total) / Unit, 2, Separator).c_str(), UnitName.c_str());
         if (Done > 0 && Seconds >= 0.05) {
             const double PerSecond = double(Done) / Seconds / (KiB * KiB);
-            Rate = Decimal(PerSecond, PerSecond < 10 ? 1 : 0) + " MiB/s";
+            Rate = Formatted(texts::cli::ProgressRate,
+                Decimal(PerSecond, PerSecond < 10 ? 1 : 0, Separator).c_str());
         }
         if (Done > 0 && Done < Total && Seconds >= 1)
-            Left = "mancano " + Duration(Seconds * double(Total - Done) / double(Done));
+            Left = Formatted(texts::cli::ProgressLeft,
+                Duration(Seconds * double(Total - Done) / double(Done)).c_str());
     }
     const auto Joined = [&](const std::vector<const std::string*>& Shown) {
         std::string Line = Caption;

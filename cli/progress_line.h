@@ -3,8 +3,8 @@
 #pragma once
 
 // The terminal's progress line: the caption, then how much is done of how
-// much, how fast and how long is left, in Italian number forms and in one
-// unit system, powers of 1024:
+// much, how fast and how long is left, in the number forms of the user's
+// language and in one unit system, powers of 1024; in Italian:
 // "Splitta file : 404 (0 Kb)  52 %  0,98 di 1,88 GiB  310 MiB/s  mancano 0:03".
 
 #include <cstdint>

@@ -13,6 +13,9 @@
 namespace fettarola::texts {
 
 inline constexpr UserText SplitCaption = "Splitta file : ";
+// TRANSLATORS: ends the split's caption, after the piece's number and the
+// kilobytes written into it: "Splitta file : 3 (512 Kb)".
+inline constexpr UserText SplitCaptionEnd = " Kb)";
 inline constexpr UserText JoinCaption = "Assembla file : ";
 inline constexpr UserText DoneCaption = "Terminato";
 inline constexpr UserText FailureTitle = "Errore #";
@@ -33,9 +36,8 @@ inline constexpr UserText NameTitle = "Nome file non valido";
 
 inline constexpr UserText JoinQuestion = "Ricompongo il file?";
 inline constexpr UserText JoinTitle = "Ricomponi";
-inline constexpr UserText FirstNotSplit
-    = "Questo non è un file suddiviso! Devi selezionare il "
-      "primo dei files, quello che termina con .000";
+inline constexpr UserText FirstNotSplit = "Questo non è un file suddiviso! Devi selezionare il "
+                                          "primo dei files, quello che termina con .000";
 inline constexpr UserText NotFirstPiece
     = "Questo non è il primo file della sequenza! Seleziona il file con estensione .000";
 inline constexpr UserText PieceNotSplit = "Questo non è un file suddiviso! ";
@@ -71,8 +73,7 @@ inline constexpr UserText ForeignFileAfter
 inline constexpr UserText OutputTakenBefore = "Il file '";
 inline constexpr UserText OutputDiffersAfter
     = "' esiste già, con un contenuto diverso da quello ricomposto. Sostituirlo?";
-inline constexpr UserText OutputTakenAfter
-    = "' esiste già. Sostituirlo con il file ricomposto?";
+inline constexpr UserText OutputTakenAfter = "' esiste già. Sostituirlo con il file ricomposto?";
 
 // The sums beside a set.
 inline constexpr UserText VerifyTitle = "Verifica non riuscita";
@@ -91,6 +92,19 @@ inline constexpr UserText JoinedMismatchBefore
     = "Ogni pezzo corrisponde alla sua somma, ma il file ricomposto non corrisponde a quella "
       "registrata in '";
 inline constexpr UserText JoinedMismatchAfter = "': il file delle somme è danneggiato.";
+// What is wrong with a sums file, told after its name.
+inline constexpr UserText SumsEmpty = "è vuoto";
+inline constexpr UserText SumsTooLarge = "è troppo grande per essere un file di somme";
+inline constexpr UserText SumsNotText = "non è un file di testo";
+inline constexpr UserText SumsMalformed = "ha una riga che non è nella forma \"somma  nome\"";
+inline constexpr UserText SumsTwiceNamed = "nomina due volte lo stesso file";
+// TRANSLATORS: then the number of the line and ")".
+inline constexpr UserText SumsLineBefore = " (riga ";
+// TRANSLATORS: then a file's name, then the next text.
+inline constexpr UserText SumsNamesOtherBefore = "nomina ";
+inline constexpr UserText SumsNamesOtherAfter = ", che non fa parte di questa suddivisione";
+// TRANSLATORS: then the name of the file the set joins into.
+inline constexpr UserText SumsLacksJoined = "non nomina ";
 inline constexpr UserText SetChanged
     = "I pezzi sono cambiati mentre venivano letti: un'altra suddivisione li ha sostituiti. "
       "Il file non è stato ricomposto; riprova.";

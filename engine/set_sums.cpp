@@ -2,6 +2,7 @@
 
 #include "engine/set_sums.h"
 
+#include "engine/engine_texts.h"
 #include "engine/piece_header.h"
 
 #include <memory>
@@ -16,23 +17,23 @@ namespace {
 // memory that does not grow with the file.
 constexpr std::size_t HashPart = 1 << 20;
 
-const char* ProblemText(SumsProblem Problem)
+std::string ProblemText(SumsProblem Problem)
 {
     switch (Problem) {
     case SumsProblem::Empty:
-        return "è vuoto";
+        return std::string(texts::SumsEmpty);
     case SumsProblem::TooLarge:
-        return "è troppo grande per essere un file di somme";
+        return std::string(texts::SumsTooLarge);
     case SumsProblem::NotText:
-        return "non è un file di testo";
+        return std::string(texts::SumsNotText);
     case SumsProblem::Malformed:
-        return "ha una riga che non è nella forma \"somma  nome\"";
+        return std::string(texts::SumsMalformed);
     case SumsProblem::TwiceNamed:
-        return "nomina due volte lo stesso file";
+        return std::string(texts::SumsTwiceNamed);
     case SumsProblem::None:
         break;
     }
-    return "";
+    return {};
 }
 
 } // namespace
@@ -78,7 +79,8 @@ SetSums ReadSetSums(
     if (Reading.Problem != SumsProblem::None) {
         Sums.State = SumsState::Damaged;
         Sums.Detail = ProblemText(Reading.Problem);
-        if (Reading.Line > 0) Sums.Detail += " (riga " + std::to_string(Reading.Line) + ")";
+        if (Reading.Line > 0)
+            Sums.Detail += texts::SumsLineBefore + std::to_string(Reading.Line) + ")";
         return Sums;
     }
     const NameCharacters Units = Files.CharactersOfNames();
@@ -93,13 +95,13 @@ SetSums ReadSetSums(
             Sums.Pieces[Line.Name] = Line.Sum;
         } else {
             Sums.State = SumsState::Foreign;
-            Sums.Detail = "nomina " + Line.Name + ", che non fa parte di questa suddivisione";
+            Sums.Detail = texts::SumsNamesOtherBefore + Line.Name + texts::SumsNamesOtherAfter;
             return Sums;
         }
     }
     if (!Sums.Joined) {
         Sums.State = SumsState::Foreign;
-        Sums.Detail = "non nomina " + JoinedName;
+        Sums.Detail = texts::SumsLacksJoined + JoinedName;
         return Sums;
     }
     Sums.State = SumsState::Usable;

@@ -34,16 +34,23 @@ constexpr std::size_t StreamChunk = 50 * BlockSize;
 // allows a new file.
 constexpr std::uint32_t StreamPermissions = 0666;
 
+// The caption's texts in the user's language, looked up once for a split
+// rather than for each of its blocks.
+struct CaptionTexts {
+    std::string Start { texts::SplitCaption };
+    std::string End { texts::SplitCaptionEnd };
+};
+
 // Rewrites Caption in place: a split writes one for every block, and
 // the text outgrows the short-string buffer.
-void StepCaption(const SplitStep& Step, std::string& Caption)
+void StepCaption(const SplitStep& Step, const CaptionTexts& Texts, std::string& Caption)
 {
     char Digits[24];
-    Caption.assign(texts::SplitCaption);
+    Caption.assign(Texts.Start);
     Caption.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Step.PieceNumber).ptr);
     Caption += " (";
     Caption.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Step.Fill / 1024).ptr);
-    Caption += " Kb)";
+    Caption.append(Texts.End);
 }
 
 // What bears the names the new set will take, before anything is written.
@@ -337,7 +344,7 @@ private:
         if (!Bytes.empty()) m_Pieces.back()->Write(Bytes);
         m_Done += std::int64_t(Bytes.size());
         for (const SplitStep& Step : m_Waiting) {
-            StepCaption(Step, m_Caption);
+            StepCaption(Step, m_CaptionTexts, m_Caption);
             m_Host.SetCaption(m_Caption);
         }
         m_Waiting.clear();
@@ -484,7 +491,7 @@ private:
             throw MakeFailure(FailureKind::UnexpectedEnd, Source.Path());
         m_Done += Count;
         for (const SplitStep& Step : m_Waiting) {
-            StepCaption(Step, m_Caption);
+            StepCaption(Step, m_CaptionTexts, m_Caption);
             m_Host.SetCaption(m_Caption);
         }
         m_Waiting.clear();
@@ -576,6 +583,7 @@ private:
     std::vector<SumsLine> m_PieceSums;
     std::vector<std::string> m_Headers; // each piece's, written once all are complete
     std::vector<SplitStep> m_Waiting; // blocks read whose captions are not shown yet
+    CaptionTexts m_CaptionTexts;
     std::string m_Caption;
     NamesSurvey m_Survey; // a stream's: what its pieces found at their names
     std::string m_HeaderTail; // a stream's, for the names its pieces find taken

@@ -2,48 +2,56 @@
 
 #include "host/failures.h"
 
+#include "host/failure_texts.h"
+
 #include <cerrno>
 
 namespace fettarola {
 
-std::string FailureReason(FailureKind Kind)
+namespace {
+
+UserText Reason(FailureKind Kind)
 {
     switch (Kind) {
     case FailureKind::InvalidArgument:
-        return "Argomento non valido";
+        return texts::failures::InvalidArgument;
     case FailureKind::Overflow:
-        return "Overflow";
+        return texts::failures::Overflow;
     case FailureKind::OutOfMemory:
-        return "Memoria esaurita";
+        return texts::failures::OutOfMemory;
     case FailureKind::BadFileName:
-        return "Nome di file non valido";
+        return texts::failures::BadFileName;
     case FailureKind::FileNotFound:
-        return "File non trovato";
+        return texts::failures::FileNotFound;
     case FailureKind::NotRegularFile:
-        return "Non è un file ordinario";
+        return texts::failures::NotRegularFile;
     case FailureKind::InputOutput:
-        return "Errore di input/output";
+        return texts::failures::InputOutput;
     case FailureKind::FileExists:
-        return "Il file esiste già";
+        return texts::failures::FileExists;
     case FailureKind::DiskFull:
-        return "Disco pieno";
+        return texts::failures::DiskFull;
     case FailureKind::UnexpectedEnd:
-        return "Fine del file inattesa";
+        return texts::failures::UnexpectedEnd;
     case FailureKind::FileTooLarge:
-        return "File troppo grande";
+        return texts::failures::FileTooLarge;
     case FailureKind::TooManyFiles:
-        return "Troppi file aperti";
+        return texts::failures::TooManyFiles;
     case FailureKind::AccessDenied:
-        return "Autorizzazione negata";
+        return texts::failures::AccessDenied;
     case FailureKind::IsFolder:
-        return "Il percorso indica una cartella";
+        return texts::failures::IsFolder;
     case FailureKind::PathNotFound:
-        return "Percorso non trovato";
+        return texts::failures::PathNotFound;
     case FailureKind::CannotStart:
-        return "Impossibile avviare il programma";
+        return texts::failures::CannotStart;
     }
-    return "Errore sconosciuto";
+    return texts::failures::Unknown;
 }
+
+} // namespace
+
+std::string FailureReason(FailureKind Kind) { return std::string(std::string_view(Reason(Kind))); }
 
 HostFailure MakeFailure(FailureKind Kind, const std::string& Path)
 {

@@ -2,9 +2,10 @@
 
 #pragma once
 
-// The unexpected failures the user can meet, with stable numbers and Italian
-// descriptions. The numbers are shown in "Errore #<n>" titles and must not
-// change from one release to the next.
+// The unexpected failures the user can meet, with stable numbers and
+// descriptions in the user's language (failure_texts.h). The numbers are
+// shown in "Errore #<n>" titles and must not change from one release to
+// the next.
 
 #include "host/host_services.h"
 
@@ -33,7 +34,7 @@ enum class FailureKind : std::int32_t {
     CannotStart = 80,
 };
 
-// The reason alone, in Italian.
+// The reason alone, in the user's language.
 std::string FailureReason(FailureKind Kind);
 
 // A failure about Path: its description names the reason and the file.

@@ -3,6 +3,7 @@
 #include "sysinfo/sys_info.h"
 
 #include "host/failures.h"
+#include "sysinfo/sys_info_texts.h"
 
 #include <array>
 #include <cstdio>
@@ -106,7 +107,7 @@ void StartSysInfo(HostServices& Host, WindowServices& Window, registry::Registry
     } catch (const HostFailure&) {
         // Shown below, like every other way of not finding the tool.
     }
-    Host.ShowMessage("Informazioni sul sistema non disponibili", MessageKind::PlainMessage);
+    Host.ShowMessage(std::string(texts::SystemInfoUnavailable), MessageKind::PlainMessage);
 }
 
 #ifdef _WIN32

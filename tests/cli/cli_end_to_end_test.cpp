@@ -350,7 +350,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
 }
 
 // As GNU tools do, --help is taken after a command too, wherever it stands
-// among the words read before it.
+// among the words read before it. The help in each language keeps to 80
+// columns too (cli_language_test.cpp).
 TEST_F(CliTest, HelpAnywhereFitsEightyColumnsAndVersionTellsTheLicence)
 {
     const std::vector<std::vector<std::string>> Asked = {
@@ -370,15 +371,7 @@ TEST_F(CliTest, HelpAnywhereFitsEightyColumnsAndVersionTellsTheLicence)
         EXPECT_NE(Shown.Out.find("fettarola-cli split [OPZIONI] FILE"), std::string::npos);
         EXPECT_NE(Shown.Out.find("-b, --bytes=GRANDEZZA"), std::string::npos);
         EXPECT_NE(Shown.Out.find("pezzi di più di 1900 Kb"), std::string::npos);
-        std::size_t Start = 0;
-        for (std::size_t End; (End = Shown.Out.find('\n', Start)) != std::string::npos;
-             Start = End + 1) {
-            const std::string Line = Shown.Out.substr(Start, End - Start);
-            std::size_t Characters = 0;
-            for (const char Byte : Line)
-                Characters += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
-            EXPECT_LE(Characters, 80u) << Line;
-        }
+        EXPECT_EQ(LinesWiderThan(Shown.Out, 80), std::vector<std::string> {});
     }
     for (const auto& Arguments :
         { std::vector<std::string> { "--version" }, { "join", "--version" } }) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -12,6 +13,19 @@
 extern char** environ;
 
 namespace fettarola::testing {
+
+std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Added)
+{
+    std::vector<std::string> Result = Added;
+    for (char** Entry = environ; *Entry != nullptr; ++Entry) {
+        const std::string_view Variable(*Entry);
+        if (Variable.starts_with("LANGUAGE=") || Variable.starts_with("LANG=")
+            || Variable.starts_with("LC_"))
+            continue;
+        Result.emplace_back(Variable);
+    }
+    return Result;
+}
 
 CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options)
 {
@@ -23,12 +37,10 @@ CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options)
     Argv.push_back(nullptr);
     // The entries asked for come first: the first of two alike is the one
     // that counts.
-    std::vector<std::string> Added = Options.Environment;
+    std::vector<std::string> Entries = ProgramEnvironment(Options.Environment);
     std::vector<char*> Environment;
-    for (std::string& Entry : Added)
+    for (std::string& Entry : Entries)
         Environment.push_back(Entry.data());
-    for (char** Entry = environ; *Entry != nullptr; ++Entry)
-        Environment.push_back(*Entry);
     Environment.push_back(nullptr);
     TempFolder Capture;
     const std::string Out = Options.OutputTo.empty() ? Capture / "out" : Options.OutputTo;
@@ -88,6 +100,20 @@ CliRun RunCli(std::vector<std::string> Arguments, const RunOptions& Options)
     if (Options.OutputTo.empty()) Result.Out = ReadAll(Out);
     Result.Err = ReadAll(Err);
     return Result;
+}
+
+std::vector<std::string> LinesWiderThan(const std::string& Text, std::size_t Columns)
+{
+    std::vector<std::string> Wide;
+    std::size_t Start = 0;
+    for (std::size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1) {
+        const std::string Line = Text.substr(Start, End - Start);
+        std::size_t Characters = 0;
+        for (const char Byte : Line)
+            Characters += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+        if (Characters > Columns) Wide.push_back(Line);
+    }
+    return Wide;
 }
 
 std::string NameStartingWith(const TempFolder& Folder, const std::string& Prefix)

@@ -2,6 +2,7 @@
 
 #include "tests/cli/cli_terminal.h"
 
+#include "tests/cli/cli_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <cctype>
@@ -15,19 +16,26 @@
 
 namespace fettarola::testing {
 
-TerminalRun::TerminalRun(std::vector<std::string> Arguments, int Columns)
+TerminalRun::TerminalRun(
+    std::vector<std::string> Arguments, int Columns, std::vector<std::string> Before)
 {
     Arguments.insert(Arguments.begin(), FETTAROLA_CLI);
+    Arguments.insert(Arguments.begin(), Before.begin(), Before.end());
     std::vector<char*> Argv;
     for (std::string& Word : Arguments)
         Argv.push_back(Word.data());
     Argv.push_back(nullptr);
+    std::vector<std::string> Entries = ProgramEnvironment({});
+    std::vector<char*> Environment;
+    for (std::string& Entry : Entries)
+        Environment.push_back(Entry.data());
+    Environment.push_back(nullptr);
     winsize Size {};
     Size.ws_row = 24;
     Size.ws_col = static_cast<unsigned short>(Columns);
     m_Child = ::forkpty(&m_Master, nullptr, nullptr, &Size);
     if (m_Child == 0) {
-        ::execv(Argv[0], Argv.data());
+        ::execvpe(Argv[0], Argv.data(), Environment.data());
         ::_exit(127);
     }
 }

@@ -17,8 +17,10 @@ namespace fettarola::testing {
 class TerminalRun {
 public:
     // Starts fettarola-cli with Arguments, its three streams on a new
-    // terminal Columns wide that is its controlling one.
-    TerminalRun(std::vector<std::string> Arguments, int Columns);
+    // terminal Columns wide that is its controlling one, in the environment
+    // of RunCli; Before are words before the program (e.g. "env -i ...").
+    TerminalRun(
+        std::vector<std::string> Arguments, int Columns, std::vector<std::string> Before = {});
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
