@@ -20,6 +20,8 @@ inline constexpr UserText FileMissingTitle = "File inesistente!";
 inline constexpr UserText ChooserFilter
     = "File da suddividere *.*|*.*|File da ricomporre *.000|*.000|";
 inline constexpr UserText ChooserTitle = "Seleziona un file";
+// The chooser's own failure: the title is followed by its number.
+inline constexpr UserText ChooserFailureTitle = "Errore ";
 inline constexpr UserText InvalidSize
     = "Scegli la grandezza dall'elenco, oppure scrivila come nell'elenco: un numero intero di "
       "kilobyte da 10 in su, per esempio \"700 Kb\", o con un'unità: K, M, G (potenze di 1024) "

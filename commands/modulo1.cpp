@@ -2,6 +2,7 @@
 
 #include "commands/modulo1.h"
 
+#include "commands/command_texts.h"
 #include "host/failures.h"
 
 #include <limits>
@@ -67,7 +68,7 @@ std::string ShowOpenDialog(HostServices& Host, WindowServices& Window, std::stri
         });
     } catch (const HostFailure& Failure) {
         Host.ShowMessage(Failure.Description, MessageKind::WarningMessage,
-            "Errore " + std::to_string(Failure.Number));
+            texts::ChooserFailureTitle + std::to_string(Failure.Number));
     }
     return {};
 }
