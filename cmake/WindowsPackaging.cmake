@@ -67,8 +67,9 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
 
   set(CPACK_NSIS_PACKAGE_NAME Fettarola)
   set(CPACK_NSIS_DISPLAY_NAME Fettarola)
-  set(CPACK_NSIS_WELCOME_TITLE "Installazione di Fettarola ${PROJECT_VERSION}")
-  set(CPACK_NSIS_FINISH_TITLE "Fettarola ${PROJECT_VERSION} è installato")
+  # The installer's own texts in both languages (fettarola_nsis_texts below).
+  set(CPACK_NSIS_WELCOME_TITLE "$(FettarolaWelcomeTitle)")
+  set(CPACK_NSIS_FINISH_TITLE "$(FettarolaFinishTitle)")
   set(CPACK_NSIS_URL_INFO_ABOUT ${FETTAROLA_HOMEPAGE})
   set(CPACK_NSIS_HELP_LINK ${FETTAROLA_HOMEPAGE})
   set(CPACK_NSIS_CONTACT "info@example.org")
@@ -102,16 +103,56 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
   set(CPACK_NSIS_DEFINES "${fettarola_nsis_target}
 BrandingText \"Fettarola ${PROJECT_VERSION}, ${CPACK_PACKAGE_VENDOR}\"")
 
-  # The uninstaller's Start-menu entry in Italian: the installer makes it
-  # as "Uninstall", and it is renamed as soon as it is there. On removal,
-  # the vendor's registry key goes too once the program's key in it is gone.
-  set(fettarola_uninstall_link "$SMPROGRAMS\\$STARTMENU_FOLDER\\Disinstalla Fettarola.lnk")
+  # The uninstaller's Start-menu entry in the installer's language: it is
+  # made as "Uninstall", and renamed as soon as it is there. The
+  # uninstaller, whose language may have changed since, takes away either
+  # name. On removal, the vendor's registry key goes too once the program's
+  # key in it is gone.
+  set(fettarola_uninstall_link "$SMPROGRAMS\\$STARTMENU_FOLDER\\$(FettarolaUninstallLink).lnk")
   set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   Delete \"${fettarola_uninstall_link}\"
   Rename \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk\" \"${fettarola_uninstall_link}\"")
   set(CPACK_NSIS_DELETE_ICONS_EXTRA "
   Delete \"$SMPROGRAMS\\$MUI_TEMP\\Disinstalla Fettarola.lnk\"
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Uninstall Fettarola.lnk\"
   DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+
+  # The installer and the uninstaller speak Italian, the program's own
+  # language, or English to a user whose display language is English: the
+  # first language listed is the one for every other. CMake's own script
+  # for NSIS lists every language Modern UI has, English first; the build
+  # takes a copy of it with these two instead, and the texts above in both.
+  set(fettarola_nsis_texts "\
+  !insertmacro MUI_LANGUAGE \"Italian\"
+  !insertmacro MUI_LANGUAGE \"English\"
+  LangString FettarolaWelcomeTitle \${LANG_ITALIAN} \"Installazione di Fettarola ${PROJECT_VERSION}\"
+  LangString FettarolaWelcomeTitle \${LANG_ENGLISH} \"Fettarola ${PROJECT_VERSION} Setup\"
+  LangString FettarolaFinishTitle \${LANG_ITALIAN} \"Fettarola ${PROJECT_VERSION} è installato\"
+  LangString FettarolaFinishTitle \${LANG_ENGLISH} \"Fettarola ${PROJECT_VERSION} is installed\"
+  LangString FettarolaUninstallLink \${LANG_ITALIAN} \"Disinstalla Fettarola\"
+  LangString FettarolaUninstallLink \${LANG_ENGLISH} \"Uninstall Fettarola\"
+")
+  set(fettarola_nsis_stock ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+  file(READ ${fettarola_nsis_stock} fettarola_nsis_script)
+  string(REGEX REPLACE "(  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"[^\n]*\n)+"
+    "${fettarola_nsis_texts}" fettarola_nsis_ours "${fettarola_nsis_script}")
+  string(REGEX MATCHALL "MUI_LANGUAGE" fettarola_nsis_languages "${fettarola_nsis_ours}")
+  list(LENGTH fettarola_nsis_languages fettarola_nsis_count)
+  if(NOT fettarola_nsis_count EQUAL 2)
+    message(FATAL_ERROR "${fettarola_nsis_stock} does not list its languages as this build "
+      "expects: the installers would not choose between Italian and English")
+  endif()
+  # Written as it is: cpack fills in its @CPACK_...@ values itself.
+  set(fettarola_nsis_folder ${CMAKE_CURRENT_BINARY_DIR}/packaging/nsis)
+  set(fettarola_nsis_made "")
+  if(EXISTS ${fettarola_nsis_folder}/NSIS.template.in)
+    file(READ ${fettarola_nsis_folder}/NSIS.template.in fettarola_nsis_made)
+  endif()
+  if(NOT fettarola_nsis_made STREQUAL fettarola_nsis_ours)
+    file(WRITE ${fettarola_nsis_folder}/NSIS.template.in "${fettarola_nsis_ours}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${fettarola_nsis_stock}")
+  set(CPACK_MODULE_PATH ${fettarola_nsis_folder} ${CMAKE_MODULE_PATH})
 
   include(CPack)
 endmacro()

@@ -4,9 +4,11 @@
 # tests need, when missing: mingw-w64's compilers, GoogleTest's sources,
 # xxHash's header (libxxhash-dev: the builds take a copy of xxhash.h),
 # Wine, NSIS for the installers, Python 3, which draws the programs' icon
-# and logo for their resources, and Xvfb and xdotool, on which the window's
-# keyboard test runs.
+# and logo for their resources, Xvfb and xdotool, on which the window's
+# keyboard test runs, gettext, which compiles the catalogues the programs
+# carry, and locales-all: Wine takes the programs' language from the locale
+# the tests give it (Italian, English, German), when that is installed.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" cmake ninja-build g++-mingw-w64-x86-64-posix \
   g++-mingw-w64-i686-posix googletest libxxhash-dev wine wine64 nsis python3 \
-  xvfb xauth xdotool
+  xvfb xauth xdotool gettext locales-all

@@ -2,6 +2,7 @@
 
 #include "win32about/frm_about.h"
 
+#include "host/user_text.h"
 #include "resources/resource_ids.h"
 #include "sysinfo/sys_info.h"
 #include "win32/paths.h"
@@ -158,7 +159,7 @@ INT_PTR frmAbout::OnMessage(UINT Message, WPARAM W, LPARAM)
     switch (Message) {
     case WM_INITDIALOG: {
         m_Opened = std::make_unique<Opened>();
-        SetWindowTextW(m_Dialog, WideFromUtf8(forms::AboutDesign.Caption).c_str());
+        SetWindowTextW(m_Dialog, WideFromUtf8(Translated(forms::AboutDesign.Caption)).c_str());
         CreateControls();
         PlaceBox();
         SendMessageW(m_Dialog, DM_SETDEFID, IDOK, 0);

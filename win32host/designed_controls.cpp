@@ -2,6 +2,7 @@
 
 #include "win32host/designed_controls.h"
 
+#include "host/user_text.h"
 #include "win32/paths.h"
 #include "win32host/twips.h"
 
@@ -53,11 +54,12 @@ Made Kind(const forms::ControlDesign& Control)
     return { L"STATIC", 0 };
 }
 
-// The edit control breaks lines at CR LF only.
+// The text in the user's language, with the edit control's line ends: it
+// breaks lines at CR LF only.
 std::wstring SystemText(const char* Utf8)
 {
     std::wstring Text;
-    for (const wchar_t Character : WideFromUtf8(Utf8)) {
+    for (const wchar_t Character : WideFromUtf8(Translated(Utf8))) {
         if (Character == L'\n') Text += L'\r';
         Text += Character;
     }
@@ -136,7 +138,7 @@ void DesignedControls::AddTip(HWND Window, std::size_t Index, const forms::Contr
 {
     if (m_Tips == nullptr || m_Controls[Index] == nullptr) return; // the window works without
     // The tip keeps its own copy of the text.
-    std::wstring Text = WideFromUtf8(Control.Tip);
+    std::wstring Text = WideFromUtf8(Translated(Control.Tip));
     TOOLINFOW Tool {};
     // The older record, which every version of the common controls takes.
     Tool.cbSize = TTTOOLINFOW_V2_SIZE;

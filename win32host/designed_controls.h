@@ -4,8 +4,9 @@
 
 // A window's controls made on the system's own from its description: each
 // on the window at its frame's corner plus its own place, in twips at the
-// screen's resolution, with its caption, face and tip, created in the Tab
-// order the description gives (which the dialog manager walks).
+// screen's resolution, with its caption and tip in the user's language
+// (Translated) and its face, created in the Tab order the description gives
+// (which the dialog manager walks).
 
 #include "forms/control_design.h"
 

@@ -2,6 +2,7 @@
 
 #include "win32window/form1.h"
 
+#include "host/user_text.h"
 #include "resources/resource_ids.h"
 #include "win32/paths.h"
 #include "win32host/twips.h"
@@ -75,9 +76,10 @@ bool Form1::Create()
     const int Height = TwipsToPixels(forms::Form1Design.ClientHeight, Dpi);
     RECT Frame { 0, 0, Width, Height };
     ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
-    m_Window = ::CreateWindowExW(0, WindowClass, WideFromUtf8(forms::Form1Design.Caption).c_str(),
-        Style, CW_USEDEFAULT, CW_USEDEFAULT, Frame.right - Frame.left, Frame.bottom - Frame.top,
-        nullptr, nullptr, m_Instance, this);
+    m_Window = ::CreateWindowExW(0, WindowClass,
+        WideFromUtf8(Translated(forms::Form1Design.Caption)).c_str(), Style, CW_USEDEFAULT,
+        CW_USEDEFAULT, Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr, nullptr,
+        m_Instance, this);
     if (m_Window == nullptr) return false;
     CreateMenus();
     CreateControls();
@@ -116,9 +118,10 @@ void Form1::CreateMenus()
     for (const forms::MenuDesign& Design : forms::Form1Menus) {
         HMENU Menu = ::CreatePopupMenu();
         for (const forms::MenuEntryDesign& Entry : Design.Entries)
-            ::AppendMenuW(Menu, MF_STRING, UINT_PTR(Next++), WideFromUtf8(Entry.Caption).c_str());
-        ::AppendMenuW(
-            Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Menu), WideFromUtf8(Design.Caption).c_str());
+            ::AppendMenuW(
+                Menu, MF_STRING, UINT_PTR(Next++), WideFromUtf8(Translated(Entry.Caption)).c_str());
+        ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Menu),
+            WideFromUtf8(Translated(Design.Caption)).c_str());
     }
     ::SetMenu(m_Window, Bar);
 }
@@ -136,7 +139,7 @@ void Form1::Form_Load()
     for (const Form1Control Button :
         { Form1Control::Command1, Form1Control::Command2, Form1Control::Command3 })
         ::SetWindowTextW((*m_Controls)[forms::Index(Button)],
-            WideFromUtf8(forms::Design(Button).Caption).c_str());
+            WideFromUtf8(Translated(forms::Design(Button).Caption)).c_str());
     m_Focus = Text1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/piece_engine.h"
 #include "win32/paths.h"
+#include "win32host/user_language.h"
 #include "win32host/win32_host.h"
 #include "win32window/form1.h"
 
@@ -35,6 +36,8 @@ int RunMessageLoop(fettarola::win32::Form1& Window)
 
 int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show)
 {
+    // Chosen before anything is shown, and kept until the end.
+    const fettarola::win32::UserLanguage Language;
     fettarola::win32::Win32Host Host;
     fettarola::PieceEngine Engine;
     fettarola::win32::Form1 Window(Instance, Host, Host, Engine);

@@ -5,7 +5,11 @@
 # copyright note and the licence into the 64-bit Program Files, make the
 # Start-menu entries, register its uninstaller among the installed programs
 # and give a fettarola-cli.exe that runs; its uninstaller, also silent, must then
-# take all of that away again.
+# take all of that away again. The installer speaks the user's display
+# language, which Wine takes from the locale: Italian under the test's own
+# (CTest gives it it_IT.UTF-8) and under German, English under English, as
+# the uninstaller's Start-menu entry shows; the uninstaller takes it away
+# whatever language it speaks itself.
 #
 #   windows_installer.sh CPACK BUILD_DIR WINE64 HAS_WINDOW VERSION
 #
@@ -27,6 +31,15 @@ if [ -z "$wine64" ] || [ "$wine64" = FETTAROLA_WINE64-NOTFOUND ] || [ ! -x "$win
   echo "SKIP: this test needs wine64 (Debian package wine64)"
   exit 77
 fi
+
+# Wine falls back to English for a locale that is not installed.
+installed=$(locale -a 2>/dev/null || true)
+for locale in it_IT en_US de_DE; do
+  if ! grep -qix "$locale\.utf-\?8" <<<"$installed"; then
+    echo "SKIP: this test needs the locale $locale.UTF-8 (Debian package locales-all)"
+    exit 77
+  fi
+done
 
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -129,10 +142,29 @@ left() {
   ! has_key "$vendor_key" || what+=("$vendor_key")
   printf '%s\n' "${what[@]}"
 }
-for ((i = 0; i < 120; ++i)); do
-  [ -n "$(left)" ] || break
-  sleep 1
-done
-[ -z "$(left)" ] || fail "the uninstaller left:"$'\n'"$(left)"
+wait_for_removal() {
+  for ((i = 0; i < 120; ++i)); do
+    [ -n "$(left)" ] || break
+    sleep 1
+  done
+  [ -z "$(left)" ] || fail "the uninstaller left:"$'\n'"$(left)"
+}
+wait_for_removal
 finished=1
 echo "Installed, checked and removed."
+
+# The installer's own language: for English users in English, for any
+# language other than Italian and English in Italian.
+for case in "en_US.UTF-8:Uninstall Fettarola.lnk" "de_DE.UTF-8:Disinstalla Fettarola.lnk"; do
+  locale=${case%%:*}
+  entries=("${case#*:}")
+  [ "$has_window" = 1 ] && entries+=(Fettarola.lnk)
+  finished=""
+  echo "Installing silently under $locale"
+  LC_ALL=$locale "$wine64" "$installer" /S || fail "the installer ended with status $?"
+  expect_files "$start_menu" "the Start-menu folder under $locale" "${entries[@]}"
+  "$wine64" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
+  wait_for_removal
+  finished=1
+done
+echo "Installed in English and in Italian by the user's language, and removed."

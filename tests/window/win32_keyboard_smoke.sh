@@ -35,12 +35,18 @@ for tool in Xvfb xdotool wineserver; do
     exit 77
   fi
 done
+# The boxes are found by their Italian titles: the program speaks Italian
+# under the Italian locale, which Wine takes only when it is installed.
+if ! grep -qix 'it_IT\.utf-\?8' <<<"$(locale -a 2>/dev/null || true)"; then
+  echo "SKIP: this test needs the locale it_IT.UTF-8 (Debian package locales-all)"
+  exit 77
+fi
 
 # shellcheck source=SCRIPTDIR/x_session.sh
 . "$(dirname "$0")/x_session.sh"
 x_session
 trap 'wineserver -k 2>/dev/null || true; x_cleanup' EXIT
-export WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDEBUG=-all LC_ALL=it_IT.UTF-8
 fail_log=(tail -n 20 "$work/wine.log")
 # Wine is slower than Qt to show a window and to take keys, and no window
 # manager gives its windows the focus.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The programs as Explorer sees them: each built .exe carries the icon, one
-// 32 × 32 picture in 16 colours, and an Italian version block; the window's
-// also carries the About box's logo.
+// 32 × 32 picture in 16 colours, and a version block in Italian and in
+// English; the window's also carries the About box's logo.
 
 #include "resources/resource_ids.h"
 #include "win32/paths.h"
@@ -22,12 +22,14 @@ struct Program {
     const char* Path;
     const char* OriginalFilename;
     bool HasLogo;
+    const char* EnglishDescription;
 };
 
 const Program Programs[] = {
-    { "Cli", FETTAROLA_CLI, "fettarola-cli.exe", false },
+    { "Cli", FETTAROLA_CLI, "fettarola-cli.exe", false,
+        "Fettarola on the command line: splits and joins files" },
 #ifdef FETTAROLA_WINDOW
-    { "Window", FETTAROLA_WINDOW, "fettarola.exe", true },
+    { "Window", FETTAROLA_WINDOW, "fettarola.exe", true, "Fettarola: splits and joins files" },
 #endif
 };
 
@@ -98,7 +100,7 @@ TEST_P(ResourcesTest, CarriesTheLogoWhenItShowsTheAboutBox)
     DeleteObject(Logo);
 }
 
-TEST_P(ResourcesTest, CarriesAnItalianVersionBlock)
+TEST_P(ResourcesTest, CarriesItalianAndEnglishVersionBlocks)
 {
     const std::wstring Path = WidePath(GetParam().Path);
     DWORD Ignored = 0;
@@ -115,10 +117,14 @@ TEST_P(ResourcesTest, CarriesAnItalianVersionBlock)
         Fixed->dwFileVersionMS, DWORD(MAKELONG(FETTAROLA_VERSION_MINOR, FETTAROLA_VERSION_MAJOR)));
     EXPECT_EQ(Fixed->dwFileType, DWORD(VFT_APP));
 
+    // Italian first, the program's own language, then English.
     ASSERT_TRUE(VerQueryValueW(Block.data(), L"\\VarFileInfo\\Translation", &Value, &Length));
-    ASSERT_EQ(Length, 4u);
-    EXPECT_EQ(static_cast<const WORD*>(Value)[0], 0x0410); // Italian
-    EXPECT_EQ(static_cast<const WORD*>(Value)[1], 1252);
+    ASSERT_EQ(Length, 8u);
+    const auto* Languages = static_cast<const WORD*>(Value);
+    EXPECT_EQ(Languages[0], 0x0410); // Italian
+    EXPECT_EQ(Languages[1], 1252);
+    EXPECT_EQ(Languages[2], 0x0409); // English
+    EXPECT_EQ(Languages[3], 1252);
 
     const std::pair<const wchar_t*, std::string> Strings[] = {
         { L"CompanyName", "gli sviluppatori di Fettarola" },
@@ -138,6 +144,21 @@ TEST_P(ResourcesTest, CarriesAnItalianVersionBlock)
         Block.data(), L"\\StringFileInfo\\041004E4\\FileDescription", &Value, &Length));
     EXPECT_NE(
         Utf8FromWide(static_cast<const wchar_t*>(Value)).find("Fettarola"), std::string::npos);
+
+    const std::pair<const wchar_t*, std::string> EnglishStrings[] = {
+        { L"CompanyName", "the Fettarola developers" },
+        { L"LegalCopyright", "Copyright (C) the Fettarola developers" },
+        { L"ProductName", "Fettarola" },
+        { L"FileVersion", FETTAROLA_VERSION },
+        { L"OriginalFilename", GetParam().OriginalFilename },
+        { L"FileDescription", GetParam().EnglishDescription },
+    };
+    for (const auto& [Name, Expected] : EnglishStrings) {
+        const std::wstring Query = std::wstring(L"\\StringFileInfo\\040904E4\\") + Name;
+        ASSERT_TRUE(VerQueryValueW(Block.data(), Query.c_str(), &Value, &Length))
+            << Utf8FromWide(Name);
+        EXPECT_EQ(Utf8FromWide(static_cast<const wchar_t*>(Value)), Expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ResourcesTest, ::testing::ValuesIn(Programs),
