@@ -4,6 +4,7 @@
 // cannot spell, output in UTF-8 when redirected, and the exit statuses.
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_cli_run.h"
 #include "win32/paths.h"
 
 #include <algorithm>
@@ -15,62 +16,10 @@
 namespace fettarola::testing {
 namespace {
 
-struct CliRun {
-    DWORD Status = 0;
-    std::string Output;
-    std::string Errors;
-    std::string RawOutput; // the bytes as written
-};
-
-// Output as the test compares it: Windows ends redirected lines with CR LF.
-std::string WithoutCarriageReturns(std::string Text)
-{
-    std::erase(Text, '\r');
-    return Text;
-}
-
-HANDLE Inheritable(const std::string& Path, DWORD Access, DWORD Disposition)
-{
-    SECURITY_ATTRIBUTES Inherit { sizeof Inherit, nullptr, TRUE };
-    return ::CreateFileW(WidePath(Path).c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        &Inherit, Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Runs fettarola-cli.exe with Arguments (UTF-8), no console and standard
-// input from Input (NUL unless given); its output and errors go to files in
-// Folder.
 CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Arguments,
     const std::string& Input = "NUL")
 {
-    std::wstring Line = L"\"" + WidePath(FETTAROLA_CLI) + L"\"";
-    for (const std::string& Argument : Arguments)
-        Line += L" \"" + WidePath(Argument) + L"\"";
-    const std::string OutputPath = Folder / "uscita.txt";
-    const std::string ErrorsPath = Folder / "errori.txt";
-    STARTUPINFOW Start {};
-    Start.cb = sizeof Start;
-    Start.dwFlags = STARTF_USESTDHANDLES;
-    Start.hStdInput = Inheritable(Input, GENERIC_READ, OPEN_EXISTING);
-    Start.hStdOutput = Inheritable(OutputPath, GENERIC_WRITE, CREATE_ALWAYS);
-    Start.hStdError = Inheritable(ErrorsPath, GENERIC_WRITE, CREATE_ALWAYS);
-    PROCESS_INFORMATION Process {};
-    CliRun Run;
-    const BOOL Started = ::CreateProcessW(nullptr, Line.data(), nullptr, nullptr, TRUE,
-        CREATE_NO_WINDOW, nullptr, nullptr, &Start, &Process);
-    for (HANDLE Handle : { Start.hStdInput, Start.hStdOutput, Start.hStdError })
-        ::CloseHandle(Handle);
-    EXPECT_TRUE(Started) << "cannot start " << FETTAROLA_CLI;
-    if (!Started) return Run;
-    ::WaitForSingleObject(Process.hProcess, INFINITE);
-    ::GetExitCodeProcess(Process.hProcess, &Run.Status);
-    ::CloseHandle(Process.hProcess);
-    ::CloseHandle(Process.hThread);
-    Run.RawOutput = ReadAll(OutputPath);
-    Run.Output = WithoutCarriageReturns(Run.RawOutput);
-    Run.Errors = WithoutCarriageReturns(ReadAll(ErrorsPath));
-    ::DeleteFileW(WidePath(OutputPath).c_str());
-    ::DeleteFileW(WidePath(ErrorsPath).c_str());
-    return Run;
+    return RunWindowsCli(FETTAROLA_CLI, Folder, Arguments, Input);
 }
 
 TEST(CliWindowsTest, SplitsChecksAndJoinsANameTheAnsiCodePageCannotSpell)

@@ -18,6 +18,21 @@
 
 namespace fettarola::testing {
 
+// A window's text, or a menu entry's, as the system gives it.
+inline std::wstring TextOf(HWND Window)
+{
+    wchar_t Text[1024] = {};
+    ::GetWindowTextW(Window, Text, 1024);
+    return Text;
+}
+
+inline std::wstring MenuText(HMENU Menu, int Position)
+{
+    wchar_t Text[64] = {};
+    ::GetMenuStringW(Menu, UINT(Position), Text, 64, MF_BYPOSITION);
+    return Text;
+}
+
 inline std::string Win32TextOf(HWND Window)
 {
     std::wstring Text(std::size_t(GetWindowTextLengthW(Window)) + 1, L'\0');

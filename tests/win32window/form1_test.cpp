@@ -20,20 +20,6 @@ namespace {
 
 using win32::ControlId;
 
-std::wstring TextOf(HWND Window)
-{
-    wchar_t Text[1024] = {};
-    ::GetWindowTextW(Window, Text, 1024);
-    return Text;
-}
-
-std::wstring MenuText(HMENU Menu, int Position)
-{
-    wchar_t Text[64] = {};
-    ::GetMenuStringW(Menu, UINT(Position), Text, 64, MF_BYPOSITION);
-    return Text;
-}
-
 struct Bench {
     Bench()
         : Window(Host)

@@ -8,10 +8,12 @@
 // menus and tips can be read; fettarola.exe and fettarola-cli.exe are then
 // started as a user starts them and read from outside.
 
+#include "tests/support/designed_win32.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/windows_cli_run.h"
 #include "win32/paths.h"
 #include "win32host/user_language.h"
 #include "win32window/form1.h"
@@ -83,20 +85,6 @@ const Texts Italian {
     "Errore!: Non \xC3\xA8 un'estensione valida per un file suddiviso. Devi selezionare il "
     "primo dei file, quello che termina con .000.\n",
 };
-
-std::wstring TextOf(HWND Window)
-{
-    wchar_t Text[1024] = {};
-    ::GetWindowTextW(Window, Text, 1024);
-    return Text;
-}
-
-std::wstring MenuText(HMENU Menu, int Position)
-{
-    wchar_t Text[64] = {};
-    ::GetMenuStringW(Menu, UINT(Position), Text, 64, MF_BYPOSITION);
-    return Text;
-}
 
 // The texts of the tips a tooltip window owned by Owner holds.
 struct TipSearch {
@@ -278,49 +266,9 @@ TEST_F(LanguageTest, TheProgramShowsItsWindowAndItsMessages)
     ::PostMessageW(Main, WM_CLOSE, 0, 0);
 }
 
-struct CliRun {
-    DWORD Status = 0;
-    std::string Errors; // standard error, lines ending in "\n"
-};
-
-// fettarola-cli.exe with Arguments, without a console; its standard error
-// goes to a file in Folder.
 CliRun RunCli(const TempFolder& Folder, const std::vector<std::string>& Arguments)
 {
-    std::wstring Line = L"\"" + WidePath(FETTAROLA_CLI) + L"\"";
-    for (const std::string& Argument : Arguments)
-        Line += L" \"" + WidePath(Argument) + L"\"";
-    // A file of its own for each run: Wine's console host, which the
-    // program's standard handles are lent to, may hold the last one a
-    // little longer than the program lives.
-    static int Runs = 0;
-    const std::string ErrorsPath = Folder / ("errori" + std::to_string(++Runs) + ".txt");
-    SECURITY_ATTRIBUTES Inherit { sizeof Inherit, nullptr, TRUE };
-    STARTUPINFOW Start {};
-    Start.cb = sizeof Start;
-    Start.dwFlags = STARTF_USESTDHANDLES;
-    Start.hStdInput
-        = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &Inherit, OPEN_EXISTING, 0, nullptr);
-    Start.hStdOutput = ::CreateFileW(
-        L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &Inherit, OPEN_EXISTING, 0, nullptr);
-    Start.hStdError = ::CreateFileW(WidePath(ErrorsPath).c_str(), GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE, &Inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-        nullptr);
-    PROCESS_INFORMATION Process {};
-    CliRun Run;
-    const BOOL Started = ::CreateProcessW(nullptr, Line.data(), nullptr, nullptr, TRUE,
-        CREATE_NO_WINDOW, nullptr, nullptr, &Start, &Process);
-    for (HANDLE Handle : { Start.hStdInput, Start.hStdOutput, Start.hStdError })
-        ::CloseHandle(Handle);
-    EXPECT_TRUE(Started) << "cannot start " << FETTAROLA_CLI;
-    if (!Started) return Run;
-    ::WaitForSingleObject(Process.hProcess, INFINITE);
-    ::GetExitCodeProcess(Process.hProcess, &Run.Status);
-    ::CloseHandle(Process.hProcess);
-    ::CloseHandle(Process.hThread);
-    Run.Errors = ReadAll(ErrorsPath);
-    std::erase(Run.Errors, '\r');
-    return Run;
+    return RunWindowsCli(FETTAROLA_CLI, Folder, Arguments);
 }
 
 TEST_F(LanguageTest, TheCommandLineTellsItsRefusal)
