@@ -100,8 +100,7 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
   endif()
   # The text at the foot of each page. Not CPACK_NSIS_BRANDING_TEXT: CPack
   # adds a trim option to it that the 64-bit target refuses.
-  set(CPACK_NSIS_DEFINES "${fettarola_nsis_target}
-BrandingText \"Fettarola ${PROJECT_VERSION}, ${CPACK_PACKAGE_VENDOR}\"")
+  set(CPACK_NSIS_DEFINES "BrandingText \"Fettarola ${PROJECT_VERSION}, ${CPACK_PACKAGE_VENDOR}\"")
 
   # The uninstaller's Start-menu entry in the installer's language: it is
   # made as "Uninstall", and renamed as soon as it is there. The
@@ -136,6 +135,17 @@ BrandingText \"Fettarola ${PROJECT_VERSION}, ${CPACK_PACKAGE_VENDOR}\"")
   file(READ ${fettarola_nsis_stock} fettarola_nsis_script)
   string(REGEX REPLACE "(  !insertmacro MUI_LANGUAGE \"[A-Za-z]+\"[^\n]*\n)+"
     "${fettarola_nsis_texts}" fettarola_nsis_ours "${fettarola_nsis_script}")
+  # The target comes before anything else of the script: with Modern UI
+  # included first, the 64-bit installer takes $PROGRAMFILES64 for the
+  # 32-bit Program Files (x86) wherever Windows runs 32-bit programs too.
+  string(FIND "${fettarola_nsis_ours}" "  !define VERSION" fettarola_nsis_start)
+  if(fettarola_nsis_start EQUAL -1)
+    message(FATAL_ERROR "${fettarola_nsis_stock} does not begin as this build expects: "
+      "the installer's target could not be set first")
+  endif()
+  string(SUBSTRING "${fettarola_nsis_ours}" 0 ${fettarola_nsis_start} fettarola_nsis_head)
+  string(SUBSTRING "${fettarola_nsis_ours}" ${fettarola_nsis_start} -1 fettarola_nsis_tail)
+  set(fettarola_nsis_ours "${fettarola_nsis_head}  ${fettarola_nsis_target}\n${fettarola_nsis_tail}")
   string(REGEX MATCHALL "MUI_LANGUAGE" fettarola_nsis_languages "${fettarola_nsis_ours}")
   list(LENGTH fettarola_nsis_languages fettarola_nsis_count)
   if(NOT fettarola_nsis_count EQUAL 2)
