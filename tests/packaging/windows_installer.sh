@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The 64-bit installer, made from this build by cpack, run silently under
-# Wine as a user would run it from a script: it must put the programs, the
-# copyright note and the licence into the 64-bit Program Files, make the
+# The installer, made from this build by cpack, run silently under Wine as a
+# user would run it from a script: it must put the programs, the copyright
+# note and the licence into Program Files (the 64-bit one for the 64-bit
+# installer, which must not write into Program Files (x86)), make the
 # Start-menu entries, register its uninstaller among the installed programs
 # and give a fettarola-cli.exe that runs; its uninstaller, also silent, must then
 # take all of that away again. The installer speaks the user's display
@@ -11,24 +12,27 @@
 # the uninstaller's Start-menu entry shows; the uninstaller takes it away
 # whatever language it speaks itself.
 #
-#   windows_installer.sh CPACK BUILD_DIR WINE64 HAS_WINDOW VERSION
+#   windows_installer.sh CPACK BUILD_DIR WINE BITS HAS_WINDOW VERSION
 #
-# It installs into the Wine prefix of the run (WINEPREFIX, which
+# WINE is the Wine the build's tests run under (wine64 for the 64-bit
+# build, 32-bit Wine for the 32-bit one) and BITS the build's 64 or 32. It
+# installs into the Wine prefix of the run (WINEPREFIX, which
 # scripts/test-windows.sh sets; else BUILD_DIR/wine-prefix), where the other
 # tests run too: they write nothing under Program Files or the Start menu.
 set -euo pipefail
 cpack=$1
 build=$2
-wine64=$3
-has_window=$4
-version=$5
+wine=$3
+bits=$4
+has_window=$5
+version=$6
 
 if ! command -v makensis >/dev/null; then
   echo "SKIP: this test needs makensis (Debian package nsis)"
   exit 77
 fi
-if [ -z "$wine64" ] || [ "$wine64" = FETTAROLA_WINE64-NOTFOUND ] || [ ! -x "$wine64" ]; then
-  echo "SKIP: this test needs wine64 (Debian package wine64)"
+if [ -z "$wine" ] || [ ! -x "$wine" ]; then
+  echo "SKIP: this test needs the Wine the $bits-bit tests run under (Debian package wine64, or wine32:i386 for the 32-bit build)"
   exit 77
 fi
 
@@ -48,17 +52,21 @@ mkdir -p "$WINEPREFIX"
 drive_c=$WINEPREFIX/drive_c
 folder="$drive_c/Program Files/Fettarola"
 folder_x86="$drive_c/Program Files (x86)/Fettarola"
+# A 32-bit program's Program Files is the (x86) one where Windows is 64-bit.
+if [ "$bits" = 32 ] && [ -d "$drive_c/Program Files (x86)" ]; then
+  folder=$folder_x86
+fi
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Fettarola"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fettarola'
 vendor_key='HKLM\Software\gli sviluppatori di Fettarola'
 
-has_key() { "$wine64" reg query "$1" >/dev/null 2>&1; }
+has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
 # Takes an installation away without its uninstaller, so that a failed run
 # leaves nothing for the next one to trip over.
 forget_installation() {
   rm -rf "$folder" "$folder_x86" "$start_menu"
-  "$wine64" reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
-  "$wine64" reg delete "$vendor_key" /f >/dev/null 2>&1 || true
+  "$wine" reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+  "$wine" reg delete "$vendor_key" /f >/dev/null 2>&1 || true
 }
 
 work=$(mktemp -d)
@@ -83,11 +91,11 @@ fi
 echo "cpack -G NSIS into $work"
 "$cpack" -G NSIS --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack could not make the installer"; }
-installer=$work/Fettarola-$version-win64.exe
+installer=$work/Fettarola-$version-win$bits.exe
 [ -f "$installer" ] || fail "no $(basename "$installer") in: $(ls "$work")"
 
 echo "Installing silently: $(basename "$installer") /S"
-"$wine64" "$installer" /S || fail "the installer ended with status $?"
+"$wine" "$installer" /S || fail "the installer ended with status $?"
 
 # listing FOLDER: its files, one a line, sorted.
 listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
@@ -107,8 +115,10 @@ if [ "$has_window" = 1 ]; then
   programs+=(fettarola.exe)
   entries+=(Fettarola.lnk)
 fi
-expect_files "$folder" "the 64-bit Program Files folder" "${programs[@]}"
-[ ! -e "$folder_x86" ] || fail "the 64-bit installer wrote into Program Files (x86)"
+expect_files "$folder" "the $bits-bit Program Files folder" "${programs[@]}"
+if [ "$bits" = 64 ]; then
+  [ ! -e "$folder_x86" ] || fail "the 64-bit installer wrote into Program Files (x86)"
+fi
 expect_files "$start_menu" "the Start-menu folder" "${entries[@]}"
 # The GPL's own text, with the line ends Notepad shows.
 grep -q "Version 3, 29 June 2007" "$folder/LICENZA.txt" ||
@@ -116,7 +126,7 @@ grep -q "Version 3, 29 June 2007" "$folder/LICENZA.txt" ||
 [ "$(grep -c $'\r$' "$folder/LICENZA.txt")" = "$(wc -l <"$folder/LICENZA.txt")" ] ||
   fail "LICENZA.txt has lines without CRLF"
 
-registered=$("$wine64" reg query "$uninstall_key" 2>&1) ||
+registered=$("$wine" reg query "$uninstall_key" 2>&1) ||
   fail "the uninstaller is not registered under $uninstall_key"
 for value in "DisplayName.*Fettarola" "DisplayVersion.*$version" \
   "Publisher.*gli sviluppatori di Fettarola" 'UninstallString.*Fettarola\\Disinstalla\.exe'; do
@@ -125,13 +135,13 @@ for value in "DisplayName.*Fettarola" "DisplayVersion.*$version" \
 done
 
 # The first line names the program and its version; the licence follows.
-shown=$("$wine64" "$folder/fettarola-cli.exe" --version | tr -d '\r' | head -n 1) ||
+shown=$("$wine" "$folder/fettarola-cli.exe" --version | tr -d '\r' | head -n 1) ||
   fail "the installed fettarola-cli.exe --version failed"
 [ "$shown" = "fettarola-cli (Fettarola) $version" ] ||
   fail "the installed fettarola-cli.exe --version printed: $shown"
 
 echo "Uninstalling silently: Disinstalla.exe /S"
-"$wine64" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
+"$wine" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
 # The uninstaller runs a copy of itself from the temporary folder and
 # returns at once, so the test waits for that copy's work to show.
 left() {
@@ -161,9 +171,9 @@ for case in "en_US.UTF-8:Uninstall Fettarola.lnk" "de_DE.UTF-8:Disinstalla Fetta
   [ "$has_window" = 1 ] && entries+=(Fettarola.lnk)
   finished=""
   echo "Installing silently under $locale"
-  LC_ALL=$locale "$wine64" "$installer" /S || fail "the installer ended with status $?"
+  LC_ALL=$locale "$wine" "$installer" /S || fail "the installer ended with status $?"
   expect_files "$start_menu" "the Start-menu folder under $locale" "${entries[@]}"
-  "$wine64" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
+  "$wine" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
   wait_for_removal
   finished=1
 done

@@ -12,21 +12,24 @@
 # would hand the focus back to the main window after a box closes, the test
 # gives it back as a user's click would.
 #
-#   win32_keyboard_smoke.sh FETTAROLA_EXE WINE_PREFIX
+#   win32_keyboard_smoke.sh FETTAROLA_EXE WINE_PREFIX [WINE]
+#
+# WINE is the Wine the build's tests run under (32-bit Wine for the 32-bit
+# build); wine64 when not given.
 set -euo pipefail
 fettarola=$(realpath "$1")
 WINEPREFIX=$(realpath -m "$2") # Wine takes only absolute paths
 export WINEPREFIX
 
 wine=""
-for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
+for candidate in "${3:-}" /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
   if [ -n "$candidate" ] && [ -x "$candidate" ]; then
     wine=$candidate
     break
   fi
 done
 if [ -z "$wine" ]; then
-  echo "SKIP: this test needs wine64 (Debian package wine64)"
+  echo "SKIP: this test needs ${3:-wine64} (Debian package wine64, or wine32:i386 for the 32-bit build)"
   exit 77
 fi
 for tool in Xvfb xdotool wineserver; do
