@@ -9,7 +9,9 @@
 #include "win32/paths.h"
 
 #include <algorithm>
+#include <optional>
 #include <windows.h>
+#include <winternl.h>
 
 namespace fettarola {
 
@@ -68,6 +70,22 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& Information)
 {
     return { Information.dwVolumeSerialNumber,
         (std::uint64_t(Information.nFileIndexHigh) << 32) | Information.nFileIndexLow };
+}
+
+// The file's number on its volume. A file made here is known again, when
+// reopened by its name in the same folder, by that number alone: its
+// volume cannot have changed. Asking for it alone spares the volume's
+// serial number, which the system reads from the volume on every call
+// (under Wine about 0.7 ms, three times a piece).
+// Nothing when the system cannot tell it.
+std::optional<std::uint64_t> IndexOf(HANDLE File)
+{
+    IO_STATUS_BLOCK Status {};
+    FILE_INTERNAL_INFORMATION Internal {};
+    if (::NtQueryInformationFile(File, &Status, &Internal, sizeof Internal, FileInternalInformation)
+        < 0)
+        return std::nullopt;
+    return std::uint64_t(Internal.IndexNumber.QuadPart);
 }
 
 class Win32ReadFile final : public ReadFile {
@@ -142,7 +160,7 @@ public:
         , m_Temporary(std::move(Temporary))
         , m_Target(std::move(Target))
         , m_Replaces(Replaced)
-        , m_Identity(IdentityOf(InformationOf(File, m_Target)))
+        , m_Index(IndexOf(File))
     {
     }
     ~Win32WrittenFile() override
@@ -240,7 +258,8 @@ public:
             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
         auto Read = std::make_unique<Win32ReadFile>(File, m_Target);
-        if (Read->Identity() != m_Identity) throw MakeFailure(FailureKind::FileNotFound, m_Target);
+        if (!m_Index || IndexOf(Read->Handle()) != m_Index)
+            throw MakeFailure(FailureKind::FileNotFound, m_Target);
         return Read;
     }
 
@@ -256,9 +275,7 @@ private:
         const HANDLE File = ::CreateFileW(WidePath(Name).c_str(), GENERIC_WRITE, 0, nullptr,
             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
-        BY_HANDLE_FILE_INFORMATION Information;
-        if (!::GetFileInformationByHandle(File, &Information)
-            || IdentityOf(Information) != m_Identity) {
+        if (!m_Index || IndexOf(File) != m_Index) {
             ::CloseHandle(File);
             throw MakeFailure(FailureKind::FileNotFound, m_Target);
         }
@@ -278,7 +295,9 @@ private:
     std::string m_Temporary;
     std::string m_Target;
     std::optional<FileIdentity> m_Replaces;
-    FileIdentity m_Identity; // the file as made, to know it again when reopened
+    // The file as made, to know it again when reopened; nothing when the
+    // system could not tell, and then a reopened file is never taken for it.
+    std::optional<std::uint64_t> m_Index;
     bool m_Committed = false;
 };
 

@@ -106,6 +106,32 @@ TEST(Win32FilesTest, TellsTheSameFileUnderTwoNames)
     EXPECT_FALSE(Files.Identify(Folder / "manca"));
 }
 
+// A written file is reopened by its name to be read back or flushed; a
+// file another program put at that name meanwhile is never taken for it.
+TEST(Win32FilesTest, AFileReopenedByItsNameMustBeTheOneWritten)
+{
+    TempFolder Folder;
+    Win32Files Files;
+    const std::string Target = Folder / "pezzo.001";
+    auto Written = Files.CreateBeside(Target, 0644);
+    Written->Write("nostro");
+    Written->Commit();
+    EXPECT_EQ(Written->ReadBack()->Read(16), "nostro");
+
+    // Moved away, not removed: a removed file's number may be given at
+    // once to the next new file, as Linux gives inode numbers again.
+    ASSERT_TRUE(::MoveFileW(WidePath(Target).c_str(), WidePath(Folder / "spostato").c_str()));
+    Folder.Write("pezzo.001", "altrui");
+    const HostFailure NotOurs = MakeFailure(FailureKind::FileNotFound, Target);
+    for (const auto& Reopen : std::vector<std::function<void()>> {
+             [&] { Written->ReadBack(); }, [&] { Written->Flush(); } }) {
+        const HostFailure Failure = FailureOf(Reopen);
+        EXPECT_EQ(Failure.Number, NotOurs.Number);
+        EXPECT_EQ(Failure.Description, NotOurs.Description);
+    }
+    EXPECT_EQ(ReadAll(Target), "altrui");
+}
+
 struct Win32Fault {
     const char* What;
     std::function<std::string(const TempFolder&)> Prepare; // returns the path
