@@ -6,6 +6,11 @@
 # ratio Windows-under-Wine / Linux, and checks that both cut the same pieces,
 # byte for byte, and that every join gives back the source. Not run by CI.
 #
+# Beside them stands the yardstick Windows users have, under the same Wine:
+# `cmd /c copy /b` of the same pieces into one file (to set against the
+# join) and of the source into one copy (against the split). The ratios
+# Windows / copy /b are printed too.
+#
 #   bench/wine_bench.sh              # 5 rounds
 #   ROUNDS=9 bench/wine_bench.sh
 #
@@ -77,6 +82,16 @@ split_windows() {
     --into "$(windows_path "$work/$1")"
 }
 join_windows() { "$wine64" "$windows_cli" join "$(windows_path "$work/$1/source.000")" --yes; }
+# copy /b of the pieces, named relative to their folder, which cmd starts
+# in: all 552 names fit in one command line (cmd takes 8191 characters).
+copy_pieces() {
+  local names
+  names=$(cd "$work/$1" && ls source.[0-9][0-9][0-9] | sort | paste -sd+)
+  (cd "$work/$1" && "$wine64" cmd /c copy /b "$names" joined.bin)
+}
+copy_source() {
+  "$wine64" cmd /c copy /b "$(windows_path "$work/source.bin")" "$(windows_path "$work/$1/copy.bin")"
+}
 
 # Both cut the same pieces: an untimed pass that also loads each program
 # once, so that no first timed round pays for it.
@@ -108,6 +123,17 @@ bench_program() { # linux|windows
   run "join $1" "join_$1" "$1"
   cmp -s "$work/source.bin" "$work/$1/source.bin" ||
     { echo "$1: the joined file is not the source, byte for byte" >&2; exit 1; }
+  if [ "$1" = windows ]; then
+    rm -f "$work/$1/source.bin"
+    run "join copy" copy_pieces "$1"
+    [ "$(stat -c %s "$work/$1/joined.bin")" = \
+      "$(stat -c %s "$work/$1"/source.[0-9][0-9][0-9] | awk '{t += $1} END {print t}')" ] ||
+      { echo "copy /b of the pieces gave a file of the wrong size" >&2; exit 1; }
+    rm -f "$work/$1/joined.bin"
+    run "split copy" copy_source "$1"
+    cmp -s "$work/source.bin" "$work/$1/copy.bin" ||
+      { echo "copy /b of the source is not the source" >&2; exit 1; }
+  fi
   rm -rf "${work:?}/$1"
 }
 
@@ -130,12 +156,19 @@ echo
 echo "1 GiB of random bytes in /dev/shm, cut at 1900 KB into $pieces pieces; both"
 echo "programs cut the same pieces, and every join gave back the source byte for byte."
 echo "Seconds: medians of $rounds rounds; $("$wine64" --version 2>/dev/null || echo wine64)."
-printf '%-26s %9s %9s %13s\n' operation Linux Wine "Wine/Linux"
+printf '%-20s %9s %9s %9s %11s %12s\n' operation Linux Wine "copy /b" "Wine/Linux" \
+  "Wine/copy /b"
 for op in split join start; do
   linux=$(median "${times[$op linux]}")
   windows=$(median "${times[$op windows]}")
-  name=$op
+  name=$op copied="" against=""
   [ "$op" != start ] || name="start (--version)"
-  printf '%-26s %s %s %13s\n' "$name" "$(seconds "$linux")" "$(seconds "$windows")" \
-    "$(ratio "$windows" "$linux")"
+  if [ -n "${times[$op copy]:-}" ]; then
+    copy=$(median "${times[$op copy]}")
+    copied=$(seconds "$copy") against=$(ratio "$windows" "$copy")
+  fi
+  printf '%-20s %s %s %9s %11s %12s\n' "$name" "$(seconds "$linux")" "$(seconds "$windows")" \
+    "$copied" "$(ratio "$windows" "$linux")" "$against"
 done
+echo "copy /b: cmd's copy /b under the same Wine; against the split, of the source into one"
+echo "copy; against the join, of the $pieces pieces (headers and all) into one file."
