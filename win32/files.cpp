@@ -168,7 +168,7 @@ public:
         if (m_File != INVALID_HANDLE_VALUE) ::CloseHandle(m_File);
         if (!m_Committed && !m_Temporary.empty()) {
             try {
-                ::DeleteFileW(WidePath(m_Temporary).c_str());
+                ::DeleteFileW(SystemPath(m_Temporary).c_str());
             } catch (const HostFailure&) {
                 // The name was made here from a valid folder: it converts.
             }
@@ -229,7 +229,7 @@ public:
         // when the call returns. A file made under its target's name bears
         // it.
         if (m_Temporary != m_Target
-            && !::MoveFileExW(WidePath(m_Temporary).c_str(), WidePath(m_Target).c_str(),
+            && !::MoveFileExW(SystemPath(m_Temporary).c_str(), SystemPath(m_Target).c_str(),
                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw LastFailure(m_Target);
         m_Committed = true;
@@ -243,7 +243,7 @@ public:
         }
         const std::string Name = m_Committed ? m_Target : m_Temporary;
         if (Name.empty()) return;
-        if (!::DeleteFileW(WidePath(Name).c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        if (!::DeleteFileW(SystemPath(Name).c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
             throw LastFailure(Name);
         m_Temporary.clear();
         m_Committed = false;
@@ -253,7 +253,7 @@ public:
     {
         const std::string& Name = m_Committed ? m_Target : m_Temporary;
         if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
-        const HANDLE File = ::CreateFileW(WidePath(Name).c_str(), GENERIC_READ,
+        const HANDLE File = ::CreateFileW(SystemPath(Name).c_str(), GENERIC_READ,
             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
@@ -272,7 +272,7 @@ private:
         if (m_File != INVALID_HANDLE_VALUE) return m_File;
         const std::string& Name = m_Committed ? m_Target : m_Temporary;
         if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
-        const HANDLE File = ::CreateFileW(WidePath(Name).c_str(), GENERIC_WRITE, 0, nullptr,
+        const HANDLE File = ::CreateFileW(SystemPath(Name).c_str(), GENERIC_WRITE, 0, nullptr,
             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
         if (!m_Index || IndexOf(File) != m_Index) {
@@ -452,7 +452,7 @@ std::vector<char>& Win32Files::CopyBuffer()
 std::unique_ptr<ReadFile> Win32Files::OpenRead(const std::string& Path)
 {
     ThrowIfInterrupted();
-    const std::wstring Wide = WidePath(Path);
+    const std::wstring Wide = SystemPath(Path);
     // Backup semantics lets a folder open too, so that it is told from a
     // file the user may not read.
     const HANDLE File = ::CreateFileW(Wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -492,7 +492,7 @@ std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
     if (Where == Placement::TargetWhenFree) {
         // CREATE_NEW fails on any name that is taken: then the file is made
         // as a temporary, as for any other target.
-        const HANDLE File = ::CreateFileW(WidePath(Target).c_str(), GENERIC_WRITE, 0, nullptr,
+        const HANDLE File = ::CreateFileW(SystemPath(Target).c_str(), GENERIC_WRITE, 0, nullptr,
             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (File != INVALID_HANDLE_VALUE)
             return std::make_unique<Win32WrittenFile>(*this, File, Target, Target, std::nullopt);
@@ -500,13 +500,13 @@ std::unique_ptr<WrittenFile> Win32Files::CreateBeside(
         if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS)
             throw FailureFromWin32Error(Error, Target);
     }
-    CheckReplaceable(Target, WidePath(Target));
+    CheckReplaceable(Target, SystemPath(Target));
     const std::optional<FileIdentity> Replaced = Identify(Target);
     const std::string Folder = FolderOf(Target);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
         // Nobody else may open it while it is written: it is nobody's yet.
-        const HANDLE File = ::CreateFileW(WidePath(Temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+        const HANDLE File = ::CreateFileW(SystemPath(Temporary).c_str(), GENERIC_WRITE, 0, nullptr,
             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (File != INVALID_HANDLE_VALUE)
             return std::make_unique<Win32WrittenFile>(*this, File, Temporary, Target, Replaced);
@@ -526,7 +526,7 @@ std::optional<FileIdentity> Win32Files::Identify(const std::string& Path)
 {
     std::wstring Wide;
     try {
-        Wide = WidePath(Path);
+        Wide = SystemPath(Path);
     } catch (const HostFailure&) {
         return std::nullopt;
     }
@@ -571,7 +571,7 @@ std::string FolderOf(const std::string& Path)
 std::unique_ptr<SetAsideFile> Win32Files::SetAside(const std::string& Path)
 {
     ThrowIfInterrupted();
-    std::wstring Wide = WidePath(Path);
+    std::wstring Wide = SystemPath(Path);
     const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
     if (Attributes == INVALID_FILE_ATTRIBUTES) {
         if (NameIsFree(::GetLastError())) return nullptr;
@@ -583,7 +583,7 @@ std::unique_ptr<SetAsideFile> Win32Files::SetAside(const std::string& Path)
     const std::string Folder = FolderOf(Path);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
-        std::wstring WideTemporary = WidePath(Temporary);
+        std::wstring WideTemporary = SystemPath(Temporary);
         // A rename moves the name, never what a link leads to; without
         // MOVEFILE_REPLACE_EXISTING a name that is taken stays as it is.
         if (::MoveFileExW(Wide.c_str(), WideTemporary.c_str(), MOVEFILE_WRITE_THROUGH))
@@ -599,7 +599,7 @@ std::unique_ptr<SetAsideFile> Win32Files::SetAside(const std::string& Path)
 
 void Win32Files::Remove(const std::string& Path)
 {
-    const std::wstring Wide = WidePath(Path);
+    const std::wstring Wide = SystemPath(Path);
     const DWORD Error = RemoveName(Wide);
     if (Error == NO_ERROR || NameIsFree(Error)) return;
     // Windows refuses a folder as it refuses a file it protects: the user is
@@ -626,7 +626,7 @@ void Win32Files::FlushFolder(const std::string& Folder)
     if (Name.empty() || (Name.size() == 2 && Name[1] == ':')) Name += ".";
     // A folder opens only with backup semantics; flushing asks for the right
     // to write, which on a folder is the right to add names to it.
-    const HANDLE Handle = ::CreateFileW(WidePath(Name).c_str(), GENERIC_WRITE,
+    const HANDLE Handle = ::CreateFileW(SystemPath(Name).c_str(), GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     DWORD Error = NO_ERROR;
@@ -656,7 +656,7 @@ std::vector<std::string> Win32Files::TemporariesIn(const std::string& Folder)
     std::vector<std::string> Found;
     std::wstring Pattern;
     try {
-        Pattern = WidePath(Folder + ".fettarola-*.tmp");
+        Pattern = SystemPath(Folder + ".fettarola-*.tmp");
     } catch (const HostFailure&) {
         return Found;
     }

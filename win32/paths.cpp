@@ -26,6 +26,35 @@ std::wstring WidePath(const std::string& Path)
     return Wide;
 }
 
+std::wstring ExtendedLengthPath(std::wstring_view FullPath)
+{
+    if (FullPath.starts_with(LR"(\\?\)") || FullPath.starts_with(LR"(\\.\)")
+        || FullPath.starts_with(LR"(\??\)"))
+        return std::wstring(FullPath);
+    if (FullPath.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + std::wstring(FullPath.substr(2));
+    return LR"(\\?\)" + std::wstring(FullPath);
+}
+
+std::wstring SystemPath(const std::string& Path)
+{
+    std::wstring Wide = WidePath(Path);
+    // Names already in the system's own spellings are the caller's choice.
+    if (Wide.empty() || Wide.starts_with(LR"(\\?\)") || Wide.starts_with(LR"(\\.\)")) return Wide;
+    // The full form's length is known only once made: a short relative name
+    // may lie deep in the current folder.
+    const DWORD Needed = ::GetFullPathNameW(Wide.c_str(), 0, nullptr, nullptr);
+    // Needed counts the terminating NUL; the system refuses MAX_PATH
+    // characters and more.
+    if (Needed == 0 || Needed <= MAX_PATH) return Wide;
+    std::wstring Full(Needed, L'\0');
+    const DWORD Length = ::GetFullPathNameW(Wide.c_str(), Needed, Full.data(), nullptr);
+    // Refused, or the current folder changed in between: the name as given,
+    // which the call that takes it then refuses naming it.
+    if (Length == 0 || Length >= Needed) return Wide;
+    Full.resize(Length);
+    return ExtendedLengthPath(Full);
+}
+
 std::wstring WideFromUtf8(std::string_view Text)
 {
     if (Text.empty() || Text.size() > std::size_t(INT_MAX)) return {};

@@ -15,6 +15,22 @@ namespace fettarola {
 // not UTF-8 or holds a NUL byte.
 std::wstring WidePath(const std::string& Path);
 
+// Path as the system's file calls take it: WidePath's UTF-16, and when its
+// full form (GetFullPathNameW: made absolute against the current folder,
+// "/" turned into "\", "." and ".." resolved) is MAX_PATH (260)
+// characters or longer, that full form in its extended-length spelling
+// (ExtendedLengthPath), which the system takes past MAX_PATH whether or not
+// long paths are enabled. Shorter names go as they were given. Throws as
+// WidePath does.
+std::wstring SystemPath(const std::string& Path);
+
+// A full path FullPath in the extended-length spelling: "\\?\" in front of
+// a drive's path ("\\?\C:\..."), "\\?\UNC\" in place of the "\\" of a
+// network one ("\\?\UNC\server\share\..."); a path already spelt so, or a
+// device's ("\\.\"), as it is. Nothing is resolved here: "/", "." and ".."
+// would be taken literally, so FullPath comes from GetFullPathNameW.
+std::wstring ExtendedLengthPath(std::wstring_view FullPath);
+
 // UTF-8 Text as UTF-16, for showing: bytes that are not UTF-8 become
 // U+FFFD.
 std::wstring WideFromUtf8(std::string_view Text);

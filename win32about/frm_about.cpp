@@ -113,18 +113,30 @@ void frmAbout::CreateControls()
             LPARAM(Box.Logo));
 }
 
-// Sizes the box for its client area and centres it on the screen.
+// Sizes the box for its client area at the controls' resolution and centres
+// it on the screen.
 void frmAbout::PlaceBox()
 {
-    const int Dpi = ScreenDotsPerInch();
-    RECT Frame { 0, 0, TwipsToPixels(forms::AboutDesign.ClientWidth, Dpi),
-        TwipsToPixels(forms::AboutDesign.ClientHeight, Dpi) };
-    AdjustWindowRectEx(&Frame, DWORD(GetWindowLongW(m_Dialog, GWL_STYLE)), FALSE,
-        DWORD(GetWindowLongW(m_Dialog, GWL_EXSTYLE)));
-    const int Width = Frame.right - Frame.left;
-    const int Height = Frame.bottom - Frame.top;
-    SetWindowPos(m_Dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
-        (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE Frame = FrameSize(m_Opened->Controls->DotsPerInch());
+    SetWindowPos(m_Dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Frame.cx) / 2,
+        (GetSystemMetrics(SM_CYSCREEN) - Frame.cy) / 2, Frame.cx, Frame.cy,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The frame's size for the designed client area at Dpi: the system's
+// reckoning for that resolution where it has one, else the frame of the
+// resolution the box is at now, which for older systems is the only one.
+SIZE frmAbout::FrameSize(int Dpi) const
+{
+    const int Width = TwipsToPixels(forms::AboutDesign.ClientWidth, Dpi);
+    const int Height = TwipsToPixels(forms::AboutDesign.ClientHeight, Dpi);
+    const auto Style = DWORD(GetWindowLongW(m_Dialog, GWL_STYLE));
+    const auto ExtendedStyle = DWORD(GetWindowLongW(m_Dialog, GWL_EXSTYLE));
+    SIZE Frame;
+    if (FrameSizeForDpi(Width, Height, Style, ExtendedStyle, false, Dpi, Frame)) return Frame;
+    RECT Outer { 0, 0, Width, Height };
+    AdjustWindowRectEx(&Outer, Style, FALSE, ExtendedStyle);
+    return { Outer.right - Outer.left, Outer.bottom - Outer.top };
 }
 
 void frmAbout::cmdOK_Click()
@@ -154,10 +166,12 @@ INT_PTR CALLBACK frmAbout::DialogProcedure(HWND Dialog, UINT Message, WPARAM W, 
     return Box == nullptr ? FALSE : Box->OnMessage(Message, W, L);
 }
 
-INT_PTR frmAbout::OnMessage(UINT Message, WPARAM W, LPARAM)
+INT_PTR frmAbout::OnMessage(UINT Message, WPARAM W, LPARAM L)
 {
     switch (Message) {
     case WM_INITDIALOG: {
+        // The box lays itself out again when its resolution changes.
+        LayOutDialogOnDpiChange(m_Dialog);
         m_Opened = std::make_unique<Opened>();
         SetWindowTextW(m_Dialog, WideFromUtf8(Translated(forms::AboutDesign.Caption)).c_str());
         CreateControls();
@@ -188,6 +202,23 @@ INT_PTR frmAbout::OnMessage(UINT Message, WPARAM W, LPARAM)
             return TRUE;
         }
         return FALSE;
+    case WM_GETDPISCALEDSIZE:
+        // The frame for the designed client area at the new resolution; a
+        // dialog's answer goes through DWLP_MSGRESULT.
+        *reinterpret_cast<SIZE*>(L) = FrameSize(int(W));
+        SetWindowLongPtrW(m_Dialog, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another resolution: the place the system
+        // suggests, and the controls and their faces laid out again. The
+        // pictures keep their own size.
+        const RECT& Suggested = *reinterpret_cast<const RECT*>(L);
+        if (m_Opened && m_Opened->Controls) m_Opened->Controls->Rescale(LOWORD(W));
+        SetWindowPos(m_Dialog, nullptr, Suggested.left, Suggested.top,
+            Suggested.right - Suggested.left, Suggested.bottom - Suggested.top,
+            SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
     case WM_CLOSE:
         cmdOK_Click();
         return TRUE;

@@ -56,6 +56,7 @@ private:
     INT_PTR OnMessage(UINT Message, WPARAM W, LPARAM L);
     void CreateControls();
     void PlaceBox();
+    SIZE FrameSize(int Dpi) const;
 
     HostServices& m_Host;
     WindowServices& m_Window;

@@ -4,7 +4,6 @@
 
 #include "host/user_text.h"
 #include "win32/paths.h"
-#include "win32host/twips.h"
 
 #include <cmath>
 #include <commctrl.h>
@@ -66,18 +65,17 @@ std::wstring SystemText(const char* Utf8)
     return Text;
 }
 
-} // namespace
-
-RECT PixelRect(forms::TwipsRect Place, int Dpi)
+void Free(DesignedControls::Faces& Fonts)
 {
-    const int Left = TwipsToPixels(Place.Left, Dpi);
-    const int Top = TwipsToPixels(Place.Top, Dpi);
-    return { Left, Top, Left + TwipsToPixels(Place.Width, Dpi),
-        Top + TwipsToPixels(Place.Height, Dpi) };
+    for (const auto& [Design, Font] : Fonts)
+        if (Font != nullptr) DeleteObject(Font);
+    Fonts.clear();
 }
 
+} // namespace
+
 DesignedControls::DesignedControls(HWND Window, const forms::WindowDesign& Design, IdOf Ids)
-    : m_Dpi(ScreenDotsPerInch())
+    : m_Dpi(WindowDotsPerInch(Window))
     , m_Design(Design)
 {
     const auto Instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Window, GWLP_HINSTANCE));
@@ -87,49 +85,90 @@ DesignedControls::DesignedControls(HWND Window, const forms::WindowDesign& Desig
     for (std::size_t Index = 0; Index < Design.Controls.size(); ++Index) {
         const forms::ControlDesign& Control = Design.Controls[Index];
         const Made How = Kind(Control);
-        const RECT Place = PixelRect(forms::PlaceOnClient(Design, Index), m_Dpi);
         const DWORD Tab = Control.Tab == forms::TabStop::Yes ? WS_TABSTOP : 0;
-        HWND Handle = CreateWindowExW(How.ExtendedStyle, How.Class,
-            SystemText(Control.Caption).c_str(), WS_CHILD | WS_VISIBLE | Tab | How.Style,
-            Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top, Window,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(Ids(Index))), Instance, nullptr);
+        HWND Handle
+            = CreateWindowExW(How.ExtendedStyle, How.Class, SystemText(Control.Caption).c_str(),
+                WS_CHILD | WS_VISIBLE | Tab | How.Style, 0, 0, 0, 0, Window,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(Ids(Index))), Instance, nullptr);
         m_Controls.push_back(Handle);
         if (Handle == nullptr) continue;
-        const forms::FontDesign* Font = Control.Font ? Control.Font : Design.Font;
-        SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(Font)), FALSE);
-        if (Control.Kind == ControlKind::SizeList) {
-            // The height given a drop-down list is the field's and the
-            // dropped list's together; the field is as tall as its place,
-            // the system adding a border of 3 pixels above and below the
-            // text.
-            const int Field = Place.bottom - Place.top;
-            const LRESULT Entry = SendMessageW(Handle, CB_GETITEMHEIGHT, 0, 0);
-            SetWindowPos(Handle, nullptr, 0, 0, Place.right - Place.left,
-                Field + forms::DroppedEntries * (Entry > 0 ? int(Entry) : 13) + 2,
-                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            if (Field > 6) SendMessageW(Handle, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(Field - 6));
-        }
+        Position(Index);
         if (Control.Tip != nullptr) AddTip(Window, Index, Control);
     }
 }
 
-DesignedControls::~DesignedControls()
+DesignedControls::~DesignedControls() { Free(m_Fonts); }
+
+void DesignedControls::Position(std::size_t Index)
 {
-    for (const auto& [Design, Font] : m_Fonts)
-        if (Font != nullptr) DeleteObject(Font);
+    const HWND Handle = m_Controls[Index];
+    const forms::ControlDesign& Control = m_Design.Controls[Index];
+    const RECT Place = PixelRect(forms::PlaceOnClient(m_Design, Index), m_Dpi);
+    const forms::FontDesign* Font = Control.Font ? Control.Font : m_Design.Font;
+    SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(Font)), FALSE);
+    const int Field = Place.bottom - Place.top;
+    if (Control.Kind != ControlKind::SizeList) {
+        SetWindowPos(Handle, nullptr, Place.left, Place.top, Place.right - Place.left, Field,
+            SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // The height given a drop-down list is the field's and the dropped
+    // list's together; the field is as tall as its place, the system adding
+    // a border of 3 pixels above and below the text. The entries are as tall
+    // as the face makes them, known once it is worn.
+    const LRESULT Entry = SendMessageW(Handle, CB_GETITEMHEIGHT, 0, 0);
+    SetWindowPos(Handle, nullptr, Place.left, Place.top, Place.right - Place.left,
+        Field + forms::DroppedEntries * (Entry > 0 ? int(Entry) : 13) + 2,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Field > 6) SendMessageW(Handle, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(Field - 6));
+}
+
+void DesignedControls::Rescale(int DotsPerInch)
+{
+    if (DotsPerInch <= 0 || DotsPerInch == m_Dpi) return;
+    m_Dpi = DotsPerInch;
+    // The faces of the old resolution go once no control wears them.
+    Faces Old;
+    Old.swap(m_Fonts);
+    for (std::size_t Index = 0; Index < m_Controls.size(); ++Index) {
+        if (m_Controls[Index] == nullptr) continue;
+        Position(Index);
+        InvalidateRect(m_Controls[Index], nullptr, TRUE);
+        // A frame's tip is tied to its place on the window.
+        if (m_Tips != nullptr && m_Design.Controls[Index].Kind == ControlKind::Frame
+            && m_Design.Controls[Index].Tip != nullptr) {
+            TOOLINFOW Tool {};
+            Tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            Tool.hwnd = GetParent(m_Controls[Index]);
+            Tool.uId = UINT_PTR(Index);
+            Tool.rect = PixelRect(forms::PlaceOnClient(m_Design, Index), m_Dpi);
+            SendMessageW(m_Tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&Tool));
+        }
+    }
+    Free(Old);
 }
 
 HFONT DesignedControls::FontFor(const forms::FontDesign* Font)
 {
     const auto Stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (Font == nullptr) return Stock;
     for (const auto& [Design, Made] : m_Fonts)
         if (Design == Font) return Made ? Made : Stock;
-    const int Height = -static_cast<int>(std::lround(Font->Points * m_Dpi / 72.0));
-    HFONT Made = CreateFontW(Height, 0, 0, 0,
-        Font->Weight == forms::FontWeight::Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-        DEFAULT_PITCH | FF_SWISS, WideFromUtf8(Font->Face).c_str());
+    HFONT Made = nullptr;
+    if (Font != nullptr) {
+        Made = CreateFontW(FontHeight(Font->Points, m_Dpi), 0, 0, 0,
+            Font->Weight == forms::FontWeight::Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+            DEFAULT_PITCH | FF_SWISS, WideFromUtf8(Font->Face).c_str());
+    } else {
+        // The system's own face is made for the system's resolution: on a
+        // monitor of another, the same face scaled to it.
+        const int System = ScreenDotsPerInch();
+        LOGFONTW Face {};
+        if (m_Dpi == System || GetObjectW(Stock, sizeof Face, &Face) == 0) return Stock;
+        Face.lfHeight = MulDiv(Face.lfHeight, m_Dpi, System);
+        Face.lfWidth = MulDiv(Face.lfWidth, m_Dpi, System);
+        Made = CreateFontIndirectW(&Face);
+    }
     m_Fonts.emplace_back(Font, Made);
     return Made ? Made : Stock;
 }

@@ -4,11 +4,13 @@
 
 // A window's controls made on the system's own from its description: each
 // on the window at its frame's corner plus its own place, in twips at the
-// screen's resolution, with its caption and tip in the user's language
-// (Translated) and its face, created in the Tab order the description gives
-// (which the dialog manager walks).
+// resolution of the window's monitor, with its caption and tip in the
+// user's language (Translated) and its face, created in the Tab order the
+// description gives (which the dialog manager walks). Laid out again, faces
+// and all, when the window moves to a monitor of another resolution.
 
 #include "forms/control_design.h"
+#include "win32host/twips.h"
 
 #include <vector>
 #include <windows.h>
@@ -17,6 +19,10 @@ namespace fettarola::win32 {
 
 class DesignedControls {
 public:
+    // The faces made for the controls, by their description (nullptr: the
+    // system's own face, scaled).
+    using Faces = std::vector<std::pair<const forms::FontDesign*, HFONT>>;
+
     // Each control's identifier, from its index in the description.
     using IdOf = int (*)(std::size_t Index);
 
@@ -31,12 +37,20 @@ public:
     HWND operator[](std::size_t Index) const { return m_Controls[Index]; }
     std::size_t size() const { return m_Controls.size(); }
 
+    // The resolution the controls are laid out at.
+    int DotsPerInch() const { return m_Dpi; }
+    // Lays the controls out again at DotsPerInch, each in its place and with
+    // its face made again for that resolution, as WM_DPICHANGED asks.
+    void Rescale(int DotsPerInch);
+
 private:
+    // Puts the control Index in its place at m_Dpi and gives it its face.
+    void Position(std::size_t Index);
     HFONT FontFor(const forms::FontDesign* Font);
     void AddTip(HWND Window, std::size_t Index, const forms::ControlDesign& Control);
 
     std::vector<HWND> m_Controls;
-    std::vector<std::pair<const forms::FontDesign*, HFONT>> m_Fonts;
+    Faces m_Fonts;
     HWND m_Tips = nullptr;
     int m_Dpi = 96;
     const forms::WindowDesign& m_Design;
@@ -57,8 +71,5 @@ constexpr int SystemColour(forms::SchemeColour Colour)
     }
     return -1;
 }
-
-// Twips to pixels at Dpi, edge by edge.
-RECT PixelRect(forms::TwipsRect Place, int Dpi);
 
 } // namespace fettarola::win32

@@ -16,7 +16,7 @@ bool IsPlainFile(const std::string& Path)
 {
     std::wstring Wide;
     try {
-        Wide = WidePath(Path);
+        Wide = SystemPath(Path);
     } catch (const HostFailure&) {
         return false;
     }

@@ -16,6 +16,8 @@ namespace {
 using forms::Form1Control;
 
 constexpr wchar_t WindowClass[] = L"FettarolaForm1";
+// Fixed size: no sizing border, no maximise button.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The controls' identifiers follow the description's order.
 constexpr int FirstControl = int(ControlId::Frame2);
@@ -69,32 +71,40 @@ bool Form1::Create()
     if (::RegisterClassExW(&Class) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return false;
 
+    // Made at the system's resolution; laid out at its monitor's once made.
     const int Dpi = ScreenDotsPerInch();
-    // Fixed size: no sizing border, no maximise button.
-    constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     const int Width = TwipsToPixels(forms::Form1Design.ClientWidth, Dpi);
     const int Height = TwipsToPixels(forms::Form1Design.ClientHeight, Dpi);
     RECT Frame { 0, 0, Width, Height };
-    ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
+    ::AdjustWindowRectEx(&Frame, WindowStyle, TRUE, 0);
     m_Window = ::CreateWindowExW(0, WindowClass,
-        WideFromUtf8(Translated(forms::Form1Design.Caption)).c_str(), Style, CW_USEDEFAULT,
+        WideFromUtf8(Translated(forms::Form1Design.Caption)).c_str(), WindowStyle, CW_USEDEFAULT,
         CW_USEDEFAULT, Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr, nullptr,
         m_Instance, this);
     if (m_Window == nullptr) return false;
     CreateMenus();
     CreateControls();
+    FitClientArea();
+    Form_Load();
+    return true;
+}
+
+void Form1::FitClientArea()
+{
+    const int Dpi = m_Controls->DotsPerInch();
+    const int Width = TwipsToPixels(forms::Form1Design.ClientWidth, Dpi);
+    const int Height = TwipsToPixels(forms::Form1Design.ClientHeight, Dpi);
     // A menu bar that wraps takes more room than the sum reckoned: the
     // client area keeps its size whatever the frame needs.
     RECT Client;
     ::GetClientRect(m_Window, &Client);
     RECT Outer;
     ::GetWindowRect(m_Window, &Outer);
+    if (Client.right - Client.left == Width && Client.bottom - Client.top == Height) return;
     ::SetWindowPos(m_Window, nullptr, 0, 0,
         Outer.right - Outer.left + Width - (Client.right - Client.left),
         Outer.bottom - Outer.top + Height - (Client.bottom - Client.top),
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Form_Load();
-    return true;
 }
 
 void Form1::CreateControls()
@@ -248,6 +258,33 @@ LRESULT Form1::OnMessage(UINT Message, WPARAM W, LPARAM L)
     case WM_SETFOCUS:
         if (::IsWindow(m_Focus)) ::SetFocus(m_Focus);
         return 0;
+    case WM_GETDPISCALEDSIZE: {
+        // The frame for the designed client area at the new resolution, so
+        // that the rectangle WM_DPICHANGED suggests needs no correction.
+        // Left to the system's own reckoning where it cannot tell.
+        const int Dpi = int(W);
+        SIZE Frame;
+        if (!FrameSizeForDpi(TwipsToPixels(forms::Form1Design.ClientWidth, Dpi),
+                TwipsToPixels(forms::Form1Design.ClientHeight, Dpi), WindowStyle, 0, true, Dpi,
+                Frame))
+            break;
+        *reinterpret_cast<SIZE*>(L) = Frame;
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another resolution, or the user changed it:
+        // the place the system suggests, and the controls and their faces
+        // laid out again at the new resolution.
+        const RECT& Suggested = *reinterpret_cast<const RECT*>(L);
+        ::SetWindowPos(m_Window, nullptr, Suggested.left, Suggested.top,
+            Suggested.right - Suggested.left, Suggested.bottom - Suggested.top,
+            SWP_NOZORDER | SWP_NOACTIVATE);
+        if (m_Controls) {
+            m_Controls->Rescale(LOWORD(W));
+            FitClientArea();
+        }
+        return 0;
+    }
     case WM_CLOSE:
         // A split or join runs inside a command and redraws as it goes: a
         // close asked for meanwhile is carried out once the command ends.

@@ -78,6 +78,9 @@ private:
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     void CreateControls();
     void CreateMenus();
+    // Sizes the frame so that the client area is the description's at the
+    // controls' resolution.
+    void FitClientArea();
     void OnCommand(int Id, int Notification);
     // Runs one of the shared procedures to its end; a close asked for
     // meanwhile waits for it.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // fettarola-cli.exe end to end on Windows: arguments that the ANSI code page
-// cannot spell, output in UTF-8 when redirected, and the exit statuses.
+// cannot spell, names past MAX_PATH, output in UTF-8 when redirected, and
+// the exit statuses.
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/windows_cli_run.h"
@@ -53,6 +54,42 @@ TEST(CliWindowsTest, SplitsChecksAndJoinsANameTheAnsiCodePageCannotSpell)
     CliRun Join = RunCli(Folder, { "join", First, "--yes", "--into", Backslashed });
     EXPECT_EQ(Join.Status, 0u) << Join.Errors;
     EXPECT_TRUE(ReadAll(Into + "/" + Source.substr(Folder.path().size() + 1)) == Bytes);
+}
+
+// Folders nested under Folder until the path passes MAX_PATH, made with the
+// system's own calls; the path, with a "/" at the end.
+std::string DeepFolder(const TempFolder& Folder, const std::string& Name)
+{
+    std::string Path = Folder / Name;
+    EXPECT_TRUE(::CreateDirectoryW(SystemPath(Path).c_str(), nullptr)) << Path;
+    for (int Level = 0; Level < 6; ++Level) {
+        Path += "/livello-" + std::to_string(Level) + std::string(40, 'l');
+        EXPECT_TRUE(::CreateDirectoryW(SystemPath(Path).c_str(), nullptr)) << Path;
+    }
+    EXPECT_GT(Path.size(), std::size_t(MAX_PATH));
+    return Path + "/";
+}
+
+TEST(CliWindowsTest, SplitsAndJoinsNamesPastMaxPath)
+{
+    TempFolder Folder;
+    const std::string From = DeepFolder(Folder, "da");
+    const std::string Into = DeepFolder(Folder, "a");
+    const std::string Bytes = PatternBytes(250000, 7);
+    const std::string Source = From + "archivio.zip";
+    Folder.Write(Source.substr(Folder.path().size() + 1), Bytes);
+
+    CliRun Split = RunCli(Folder, { "split", Source, "--size", "100" });
+    ASSERT_EQ(Split.Status, 0u) << Split.Errors;
+    EXPECT_TRUE(Exists(From + "archivio.002"));
+
+    // The way Windows users write it, with backslashes; none at the end,
+    // where it would escape the closing quote.
+    std::string Backslashed = Into.substr(0, Into.size() - 1);
+    std::replace(Backslashed.begin(), Backslashed.end(), '/', '\\');
+    CliRun Join = RunCli(Folder, { "join", From + "archivio.000", "--yes", "--into", Backslashed });
+    EXPECT_EQ(Join.Status, 0u) << Join.Errors;
+    EXPECT_TRUE(ReadAll(Into + "archivio.zip") == Bytes);
 }
 
 // split - reads standard input to its end and cuts it as the file itself;

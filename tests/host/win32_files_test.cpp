@@ -3,7 +3,8 @@
 // Where Win32 files differ from POSIX ones: sharing, the read-only
 // attribute, devices, names the ANSI code page cannot spell, name tails
 // kept in the ANSI code page, and the table of Win32 errors; and the moves,
-// removals, flushes and listings that replace a set in one step.
+// removals, flushes and listings that replace a set in one step; and names
+// past MAX_PATH.
 
 #include "engine/assemble_file.h"
 #include "engine/piece_header.h"
@@ -89,6 +90,85 @@ TEST(Win32FilesTest, ReadsWritesAndCommitsUnderANameTheAnsiCodePageCannotSpell)
         Dropped->Write("dati");
     }
     EXPECT_EQ(Folder.Names().size(), 2u);
+}
+
+struct SpellingCase {
+    const char* What;
+    std::string Path;
+    std::wstring Expected;
+};
+
+TEST(Win32PathsTest, NamesPastMaxPathGoToTheSystemInTheExtendedLengthSpelling)
+{
+    const std::string Long(300, 'n');
+    const std::wstring WideLong(300, L'n');
+    // 3 + 256 = 259 characters, the longest the system takes as it is.
+    const std::string Longest = "C:\\" + std::string(256, 'x');
+    const SpellingCase Cases[] = {
+        { "a short relative name", "prova.zip", L"prova.zip" },
+        { "a short full name, slashes kept", "C:/cartella/prova.zip", L"C:/cartella/prova.zip" },
+        { "259 characters", Longest, WidePath(Longest) },
+        { "260 characters", Longest + "y", L"\\\\?\\" + WidePath(Longest + "y") },
+        { "a long name with slashes, dots and a folder left",
+            "C:/cartella/./altra/../" + Long + "/prova.zip",
+            L"\\\\?\\C:\\cartella\\" + WideLong + L"\\prova.zip" },
+        { "a long network name", "//server/share/" + Long,
+            L"\\\\?\\UNC\\server\\share\\" + WideLong },
+        { "already extended", "\\\\?\\C:\\" + Long, L"\\\\?\\C:\\" + WideLong },
+        { "a device", "\\\\.\\NUL", L"\\\\.\\NUL" },
+    };
+    for (const SpellingCase& Case : Cases)
+        EXPECT_TRUE(SystemPath(Case.Path) == Case.Expected) << Case.What;
+
+    EXPECT_TRUE(ExtendedLengthPath(L"C:\\a") == L"\\\\?\\C:\\a");
+    EXPECT_TRUE(ExtendedLengthPath(L"\\\\server\\share\\a") == L"\\\\?\\UNC\\server\\share\\a");
+    EXPECT_EQ(FailureOf([] { SystemPath(std::string("a\0b", 3)); }).Number,
+        int(FailureKind::BadFileName));
+}
+
+// A folder of nested folders whose names together pass MAX_PATH, made with
+// the system's own calls.
+std::string DeepFolder(const TempFolder& Folder)
+{
+    std::string Path = Folder.path();
+    for (int Level = 0; Level < 6; ++Level) {
+        Path += "/cartella-annidata-" + std::to_string(Level) + std::string(40, 'p');
+        EXPECT_TRUE(::CreateDirectoryW(SystemPath(Path).c_str(), nullptr)) << Path;
+    }
+    EXPECT_GT(Path.size(), std::size_t(MAX_PATH));
+    return Path + "/";
+}
+
+TEST(Win32FilesTest, EveryFileServiceTakesNamesPastMaxPath)
+{
+    std::string Kept;
+    {
+        TempFolder Folder;
+        const std::string Deep = DeepFolder(Folder);
+        Kept = Deep;
+        Win32Files Files;
+        auto Written = Files.CreateBeside(Deep + "prova.000", 0644);
+        Written->Write("dati lontani");
+        Written->Flush();
+        Written->Commit();
+        Files.FlushFolder(Deep);
+        EXPECT_EQ(Files.OpenRead(Deep + "prova.000")->Read(100), "dati lontani");
+        EXPECT_TRUE(Files.Identify(Deep + "prova.000"));
+        EXPECT_EQ(SizeOf(Deep + "prova.000"), 12);
+
+        auto Aside = Files.SetAside(Deep + "prova.000");
+        ASSERT_TRUE(Aside);
+        EXPECT_FALSE(Exists(Deep + "prova.000"));
+        EXPECT_EQ(Files.TemporariesIn(Deep), std::vector<std::string> { Aside->Temporary() });
+        Aside->Restore();
+        EXPECT_EQ(ReadAll(Deep + "prova.000"), "dati lontani");
+        Files.Remove(Deep + "prova.000");
+        EXPECT_FALSE(Exists(Deep + "prova.000"));
+        // A file left behind for the folder's removal to take.
+        Folder.Write(Deep.substr(Folder.path().size() + 1) + "resta.bin", "x");
+    }
+    // The whole tree went with the test's folder.
+    EXPECT_FALSE(Exists(Kept));
 }
 
 TEST(Win32FilesTest, TellsTheSameFileUnderTwoNames)

@@ -3,7 +3,8 @@
 #pragma once
 
 // Checks a window made on the system's controls against its description:
-// every control where the description puts it (at the screen's resolution),
+// every control where the description puts it (at the screen's resolution
+// or the one given),
 // with its caption, its tab stop and its face. Header-only: only the Windows
 // suites include it.
 
@@ -40,12 +41,13 @@ inline std::string Win32TextOf(HWND Window)
     return Utf8FromWide(Text);
 }
 
-// Control gives each control's window by its index in the description.
+// Control gives each control's window by its index in the description;
+// AtDpi the resolution the window was laid out at, the screen's when 0.
 inline void ExpectAsDesigned(HWND Window, const forms::WindowDesign& Design,
-    const std::function<HWND(std::size_t Index)>& Control)
+    const std::function<HWND(std::size_t Index)>& Control, int AtDpi = 0)
 {
     HDC Screen = GetDC(nullptr);
-    const int Dpi = Screen ? GetDeviceCaps(Screen, LOGPIXELSX) : 96;
+    const int Dpi = AtDpi != 0 ? AtDpi : Screen ? GetDeviceCaps(Screen, LOGPIXELSX) : 96;
     if (Screen) ReleaseDC(nullptr, Screen);
     const auto Pixels = [Dpi](int Twips) { return MulDiv(Twips, Dpi, 1440); };
 

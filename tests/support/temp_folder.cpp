@@ -11,16 +11,24 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include "win32/paths.h"
+
+#include <windows.h>
+#endif
+
 namespace fettarola::testing {
 
 namespace {
 
 // The programs' paths are UTF-8 on every platform; std::filesystem takes a
-// plain string in Windows's ANSI code page, so names go through char8_t.
+// plain string in Windows's ANSI code page, so names go through UTF-16, as
+// the programs give them to the system: past MAX_PATH in the extended-length
+// spelling.
 std::filesystem::path NativePath(const std::string& Path)
 {
 #ifdef _WIN32
-    return std::filesystem::path(std::u8string(Path.begin(), Path.end()));
+    return std::filesystem::path(SystemPath(Path));
 #else
     return std::filesystem::path(Path);
 #endif
@@ -58,10 +66,56 @@ TempFolder::TempFolder()
 #endif
 }
 
+#ifdef _WIN32
+namespace {
+
+// Removes Folder (extended-length spelling, no "\\" at the end) and all it
+// holds, links without what they lead to, whatever the length of the names
+// within: std::filesystem's removal asks the C library about each name,
+// which refuses the extended-length spelling.
+void RemoveTree(const std::wstring& Folder)
+{
+    WIN32_FIND_DATAW Entry;
+    const HANDLE Listing = ::FindFirstFileW((Folder + L"\\*").c_str(), &Entry);
+    if (Listing != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring Name = Entry.cFileName;
+            if (Name == L"." || Name == L"..") continue;
+            const std::wstring Full = Folder + L"\\" + Name;
+            if ((Entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+                ::SetFileAttributesW(
+                    Full.c_str(), Entry.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+            const bool IsFolder = (Entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (IsFolder && (Entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                RemoveTree(Full);
+            else if (IsFolder)
+                ::RemoveDirectoryW(Full.c_str());
+            else
+                ::DeleteFileW(Full.c_str());
+        } while (::FindNextFileW(Listing, &Entry));
+        ::FindClose(Listing);
+    }
+    ::RemoveDirectoryW(Folder.c_str());
+}
+
+} // namespace
+#endif
+
 TempFolder::~TempFolder()
 {
+#ifdef _WIN32
+    // Always in the extended-length spelling: a tree of long names may lie
+    // under a short folder name.
+    std::wstring Full(32768, L'\0');
+    const DWORD Length
+        = ::GetFullPathNameW(WidePath(Path).c_str(), DWORD(Full.size()), Full.data(), nullptr);
+    if (Length == 0 || Length >= Full.size()) return;
+    Full.resize(Length);
+    RemoveTree(ExtendedLengthPath(Full));
+#else
     std::error_code Ignored;
     std::filesystem::remove_all(NativePath(Path), Ignored);
+#endif
 }
 
 std::string TempFolder::Write(const std::string& Name, const std::string& Bytes) const
@@ -101,17 +155,20 @@ std::string ReadAll(const std::string& Path)
 }
 
 #ifdef _WIN32
+// The system's own calls: the C library's behind std::filesystem refuse the
+// extended-length spelling of a long name.
 std::int64_t SizeOf(const std::string& Path)
 {
-    std::error_code Error;
-    const auto Size = std::filesystem::file_size(NativePath(Path), Error);
-    return Error ? -1 : std::int64_t(Size);
+    WIN32_FILE_ATTRIBUTE_DATA Data;
+    if (!::GetFileAttributesExW(SystemPath(Path).c_str(), GetFileExInfoStandard, &Data)
+        || (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return -1;
+    return std::int64_t((std::uint64_t(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow);
 }
 
 bool Exists(const std::string& Path)
 {
-    std::error_code Error;
-    return std::filesystem::exists(std::filesystem::symlink_status(NativePath(Path), Error));
+    return ::GetFileAttributesW(SystemPath(Path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 #else
 std::int64_t SizeOf(const std::string& Path)

@@ -4,9 +4,12 @@
 // record as the wide chooser takes it and the chosen path back, the
 // existence test, and the caption's pacing on a plain window.
 
+#include "forms/about_design.h"
+#include "forms/form1_design.h"
 #include "tests/support/temp_folder.h"
 #include "win32/paths.h"
 #include "win32host/open_file_name.h"
+#include "win32host/twips.h"
 #include "win32host/win32_host.h"
 
 #include <chrono>
@@ -33,6 +36,50 @@ OpenFileName CallersRecord(void* Owner)
     Record.MaxFileTitle = 256;
     Record.Title = "Seleziona un file";
     return Record;
+}
+
+struct ResolutionCase {
+    int Dpi;
+    RECT Text1, Command1, Command2, Combo1;
+    SIZE Client;
+    int NoteFace, TitleFace; // the About box's faces, 8 and 12.96 points
+};
+
+// The main window's description in pixels at 100 %, 150 % and 200 %: each
+// edge rounded on its own, so that neighbours stay apart by whole pixels.
+TEST(TwipsTest, ThePlacesAndFacesOfTheDescriptionAtEachResolution)
+{
+    using forms::Form1Control;
+    const ResolutionCase Cases[] = {
+        { 96, { 17, 17, 169, 35 }, { 168, 17, 219, 35 }, { 8, 101, 118, 127 }, { 17, 67, 220, 87 },
+            { 236, 137 }, -11, -17 },
+        { 144, { 25, 25, 253, 52 }, { 252, 25, 329, 52 }, { 13, 151, 178, 190 },
+            { 25, 101, 329, 130 }, { 354, 206 }, -16, -26 },
+        { 192, { 34, 34, 338, 69 }, { 336, 34, 439, 69 }, { 17, 202, 237, 254 },
+            { 34, 134, 439, 173 }, { 472, 274 }, -21, -35 },
+    };
+    const auto Expect = [](const RECT& Made, const RECT& Expected, const char* Name) {
+        EXPECT_EQ(Made.left, Expected.left) << Name;
+        EXPECT_EQ(Made.top, Expected.top) << Name;
+        EXPECT_EQ(Made.right, Expected.right) << Name;
+        EXPECT_EQ(Made.bottom, Expected.bottom) << Name;
+    };
+    for (const ResolutionCase& Case : Cases) {
+        SCOPED_TRACE(Case.Dpi);
+        const auto At = [&Case](Form1Control Which) {
+            return win32::PixelRect(
+                forms::PlaceOnClient(forms::Form1Design, std::size_t(forms::Index(Which))),
+                Case.Dpi);
+        };
+        Expect(At(Form1Control::Text1), Case.Text1, "Text1");
+        Expect(At(Form1Control::Command1), Case.Command1, "Command1");
+        Expect(At(Form1Control::Command2), Case.Command2, "Command2");
+        Expect(At(Form1Control::Combo1), Case.Combo1, "Combo1");
+        EXPECT_EQ(win32::TwipsToPixels(forms::Form1Design.ClientWidth, Case.Dpi), Case.Client.cx);
+        EXPECT_EQ(win32::TwipsToPixels(forms::Form1Design.ClientHeight, Case.Dpi), Case.Client.cy);
+        EXPECT_EQ(win32::FontHeight(forms::AboutFace.Points, Case.Dpi), Case.NoteFace);
+        EXPECT_EQ(win32::FontHeight(forms::TitleFont.Points, Case.Dpi), Case.TitleFace);
+    }
 }
 
 TEST(Win32HostTest, TheRecordReachesTheChooserInUtf16)

@@ -10,6 +10,7 @@
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
+#include "win32host/twips.h"
 #include "win32window/form1.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,46 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
         EXPECT_TRUE(Following == Next || ::GetParent(Following) == Next);
         At = Next;
     }
+}
+
+// Moved to a monitor of 144 dpi: the window takes the place the system
+// suggests, with its client area as designed at that resolution, and its
+// controls and their face laid out again.
+TEST(Win32Form1Test, LaysItselfOutAgainAtANewResolution)
+{
+    Bench B;
+    NEEDS_A_WINDOW(B);
+    HWND Main = B.Form.Handle();
+    LOGFONTW Before {};
+    ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(B.Form.Text1, WM_GETFONT, 0, 0)),
+                  sizeof Before, &Before),
+        0);
+    const int Was = win32::ScreenDotsPerInch();
+    RECT Suggested { 30, 20, 30 + 400, 20 + 300 };
+    ::SendMessageW(Main, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&Suggested));
+    RECT Placed {};
+    ::GetWindowRect(Main, &Placed);
+    EXPECT_EQ(Placed.left, 30);
+    EXPECT_EQ(Placed.top, 20);
+    ExpectAsDesigned(
+        Main, forms::Form1Design,
+        [Main](
+            std::size_t Index) { return ::GetDlgItem(Main, int(ControlId::Frame2) + int(Index)); },
+        144);
+    // The system's face, made for the system's resolution, scaled to the
+    // new one.
+    LOGFONTW After {};
+    ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(B.Form.Text1, WM_GETFONT, 0, 0)),
+                  sizeof After, &After),
+        0);
+    EXPECT_EQ(After.lfHeight, MulDiv(Before.lfHeight, 144, Was));
+    EXPECT_EQ(std::wstring(After.lfFaceName), std::wstring(Before.lfFaceName));
+
+    // And back.
+    ::SendMessageW(Main, WM_DPICHANGED, MAKEWPARAM(Was, Was), reinterpret_cast<LPARAM>(&Suggested));
+    ExpectAsDesigned(Main, forms::Form1Design, [Main](std::size_t Index) {
+        return ::GetDlgItem(Main, int(ControlId::Frame2) + int(Index));
+    });
 }
 
 TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)

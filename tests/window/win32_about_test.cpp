@@ -155,6 +155,34 @@ TEST_F(AboutBoxTest, StandsAsDesigned)
         EXPECT_EQ(GetWindowLongW(Item(Id), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
 }
 
+// Moved to a monitor of 144 dpi: the system suggests the frame for the
+// client area the box asked for, and the box lays its controls and faces
+// out again at that resolution.
+TEST_F(AboutBoxTest, LaysItselfOutAgainAtANewResolution)
+{
+    SIZE Asked {};
+    SendMessageW(Box, WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&Asked));
+    EXPECT_EQ(GetWindowLongPtrW(Box, DWLP_MSGRESULT), TRUE);
+    RECT Frame { 0, 0, win32::TwipsToPixels(forms::AboutDesign.ClientWidth, 144),
+        win32::TwipsToPixels(forms::AboutDesign.ClientHeight, 144) };
+    AdjustWindowRectEx(&Frame, DWORD(GetWindowLongW(Box, GWL_STYLE)), FALSE,
+        DWORD(GetWindowLongW(Box, GWL_EXSTYLE)));
+    OffsetRect(&Frame, 40 - Frame.left, 30 - Frame.top);
+    SendMessageW(Box, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&Frame));
+    RECT Placed {};
+    GetWindowRect(Box, &Placed);
+    EXPECT_EQ(Placed.left, 40);
+    EXPECT_EQ(Placed.top, 30);
+    ExpectAsDesigned(
+        Box, forms::AboutDesign,
+        [](std::size_t Index) {
+            return Item(Index == std::size_t(forms::Index(forms::AboutPart::cmdOK))
+                    ? AboutControl::cmdOK
+                    : AboutControl(100 + int(Index)));
+        },
+        144);
+}
+
 TEST_F(AboutBoxTest, PicturesAndColours)
 {
     auto Icon

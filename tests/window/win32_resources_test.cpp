@@ -2,7 +2,8 @@
 
 // The programs as Explorer sees them: each built .exe carries the icon, one
 // 32 × 32 picture in 16 colours, and a version block in Italian and in
-// English; the window's also carries the About box's logo.
+// English; the window's also carries the About box's logo. Both carry one
+// application manifest, which the system accepts.
 
 #include "resources/resource_ids.h"
 #include "win32/paths.h"
@@ -159,6 +160,74 @@ TEST_P(ResourcesTest, CarriesItalianAndEnglishVersionBlocks)
             << Utf8FromWide(Name);
         EXPECT_EQ(Utf8FromWide(static_cast<const wchar_t*>(Value)), Expected);
     }
+}
+
+// The type of application manifests, and the name the system reads when a
+// program starts.
+const LPCWSTR ManifestType = reinterpret_cast<LPCWSTR>(RT_MANIFEST);
+const LPCWSTR StartManifest = reinterpret_cast<LPCWSTR>(CREATEPROCESS_MANIFEST_RESOURCE_ID);
+
+// The manifest's resources: every name of type RT_MANIFEST, each with every
+// language it is stored in.
+std::vector<std::pair<ULONG_PTR, WORD>> Manifests(HMODULE Module)
+{
+    std::vector<std::pair<ULONG_PTR, WORD>> Found;
+    EnumResourceNamesW(
+        Module, ManifestType,
+        [](HMODULE Within, LPCWSTR, LPWSTR Name, LONG_PTR Into) -> BOOL {
+            EnumResourceLanguagesW(
+                Within, ManifestType, Name,
+                [](HMODULE, LPCWSTR, LPCWSTR Named, WORD Language, LONG_PTR List) -> BOOL {
+                    reinterpret_cast<std::vector<std::pair<ULONG_PTR, WORD>>*>(List)->emplace_back(
+                        reinterpret_cast<ULONG_PTR>(Named), Language);
+                    return TRUE;
+                },
+                Into);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&Found));
+    return Found;
+}
+
+TEST_P(ResourcesTest, CarriesOneManifestForTheDpiLongPathsAndTheClassicLook)
+{
+    // One manifest, 1, which the system reads when a program starts: none
+    // added by the toolchain beside it.
+    const auto Found = Manifests(Module);
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0].first, reinterpret_cast<ULONG_PTR>(StartManifest));
+
+    HRSRC Resource = FindResourceW(Module, StartManifest, ManifestType);
+    ASSERT_NE(Resource, nullptr);
+    const auto* Bytes = static_cast<const char*>(LockResource(LoadResource(Module, Resource)));
+    ASSERT_NE(Bytes, nullptr);
+    const std::string Manifest(Bytes, SizeofResource(Module, Resource));
+    for (const char* Expected : {
+             "level=\"asInvoker\"", "WindowsSettings\">true/pm</dpiAware>",
+             "WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>",
+             "WindowsSettings\">true</longPathAware>",
+             "{e2011457-1546-43c5-a5fe-008deee3d3f0}", // Vista
+             "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // 7
+             "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // 8
+             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // 8.1
+             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // 10 and 11
+         })
+        EXPECT_NE(Manifest.find(Expected), std::string::npos) << Expected;
+    // The classic controls: no dependency on version 6 of the common
+    // controls, nor on any other assembly.
+    EXPECT_EQ(Manifest.find("Common-Controls"), std::string::npos);
+    EXPECT_EQ(Manifest.find("<dependency"), std::string::npos);
+
+    // And the system takes it as it takes it when the program starts.
+    const std::wstring Path = WidePath(GetParam().Path);
+    ACTCTXW Context {};
+    Context.cbSize = sizeof Context;
+    Context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    Context.lpSource = Path.c_str();
+    Context.lpResourceName = StartManifest;
+    const HANDLE Activation = CreateActCtxW(&Context);
+    EXPECT_NE(Activation, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    if (Activation != INVALID_HANDLE_VALUE) ReleaseActCtx(Activation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ResourcesTest, ::testing::ValuesIn(Programs),
