@@ -138,7 +138,9 @@ shown=$("$wine64" "$folder/fettarola-cli.exe" --version | tr -d '\r' | head -n 1
 # check_verb_names SPLIT JOIN: both verbs are registered under these names,
 # with the program's icon, and start it with the file.
 check_verb_names() {
-  local program='C:\Program Files\Fettarola\fettarola.exe'
+  # The installed program as Windows names it, in whichever Program Files.
+  local program="C:${folder#"$drive_c"}/fettarola.exe"
+  program=${program//\//\\}
   local command="\"$program\" \"%1\""
   local key text values
   for key in "$split_verb_key:$1" "$join_verb_key:$2"; do
@@ -165,7 +167,6 @@ check_explorer_verbs() {
     fi
     return
   fi
-  local program='C:\Program Files\Fettarola\fettarola.exe'
   check_verb_names "Suddividi con Fettarola" "Ricomponi con Fettarola"
 
   local probe=${FETTAROLA_EXPLORER_VERB:-}
