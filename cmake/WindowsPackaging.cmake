@@ -111,6 +111,42 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
   set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   Delete \"${fettarola_uninstall_link}\"
   Rename \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk\" \"${fettarola_uninstall_link}\"")
+
+  # Explorer's context menu, with the window: "Suddividi con Fettarola" on
+  # every file and "Ricomponi con Fettarola" on a first piece (.000), each
+  # starting fettarola.exe with the file, which puts it in the name box (and
+  # for a first piece asks at once whether to join it). Written where the
+  # uninstall entry is, SHCTX: the machine's classes for an installation
+  # for all users, as this one is. Explorer is told that the verbs changed.
+  if(TARGET fettarola)
+    set(fettarola_verbs
+      "Software\\Classes\\*\\shell\\FettarolaSuddividi:FettarolaSplitVerb"
+      "Software\\Classes\\SystemFileAssociations\\.000\\shell\\FettarolaRicomponi:FettarolaJoinVerb")
+    set(fettarola_verbs_install "")
+    set(fettarola_verbs_uninstall "")
+    foreach(fettarola_verb IN LISTS fettarola_verbs)
+      string(REPLACE ":" ";" fettarola_verb "${fettarola_verb}")
+      list(GET fettarola_verb 0 fettarola_verb_key)
+      list(GET fettarola_verb 1 fettarola_verb_text)
+      string(APPEND fettarola_verbs_install "
+  WriteRegStr SHCTX \"${fettarola_verb_key}\" \"\" \"$(${fettarola_verb_text})\"
+  WriteRegStr SHCTX \"${fettarola_verb_key}\" \"Icon\" \"$INSTDIR\\fettarola.exe\"
+  WriteRegStr SHCTX \"${fettarola_verb_key}\\command\" \"\" '\"$INSTDIR\\fettarola.exe\" \"%1\"'")
+      string(APPEND fettarola_verbs_uninstall "
+  DeleteRegKey SHCTX \"${fettarola_verb_key}\"")
+    endforeach()
+    # The keys above the first piece's verb, when nothing else is in them.
+    string(APPEND fettarola_verbs_uninstall "
+  DeleteRegKey /ifempty SHCTX \"Software\\Classes\\SystemFileAssociations\\.000\\shell\"
+  DeleteRegKey /ifempty SHCTX \"Software\\Classes\\SystemFileAssociations\\.000\"")
+    # SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, NULL, NULL)
+    set(fettarola_tell_explorer "
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'")
+    string(APPEND CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+      "${fettarola_verbs_install}${fettarola_tell_explorer}")
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+      "${fettarola_verbs_uninstall}${fettarola_tell_explorer}")
+  endif()
   set(CPACK_NSIS_DELETE_ICONS_EXTRA "
   Delete \"$SMPROGRAMS\\$MUI_TEMP\\Disinstalla Fettarola.lnk\"
   Delete \"$SMPROGRAMS\\$MUI_TEMP\\Uninstall Fettarola.lnk\"
@@ -130,6 +166,10 @@ dalla riga di comando (fettarola-cli --help). Non ha bisogno di altri file\nacca
   LangString FettarolaFinishTitle \${LANG_ENGLISH} \"Fettarola ${PROJECT_VERSION} is installed\"
   LangString FettarolaUninstallLink \${LANG_ITALIAN} \"Disinstalla Fettarola\"
   LangString FettarolaUninstallLink \${LANG_ENGLISH} \"Uninstall Fettarola\"
+  LangString FettarolaSplitVerb \${LANG_ITALIAN} \"Suddividi con Fettarola\"
+  LangString FettarolaSplitVerb \${LANG_ENGLISH} \"Split with Fettarola\"
+  LangString FettarolaJoinVerb \${LANG_ITALIAN} \"Ricomponi con Fettarola\"
+  LangString FettarolaJoinVerb \${LANG_ENGLISH} \"Join with Fettarola\"
 ")
   set(fettarola_nsis_stock ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
   file(READ ${fettarola_nsis_stock} fettarola_nsis_script)

@@ -64,10 +64,18 @@ void FormProcedures::Command1_Click()
     if (!EndsInFirstPiece(m_Controls.BoxText()))
         m_Controls.SetBoxText(Chosen);
     else
-        m_Engine.AssembleFile(m_Host, m_Controls.BoxText());
+        JoinFirstPieceInBox();
 }
 
+void FormProcedures::JoinFirstPieceInBox() { m_Engine.AssembleFile(m_Host, m_Controls.BoxText()); }
+
 void FormProcedures::mnuSeleziona_Click() { ChooseIntoBox(); }
+
+void FormProcedures::OpenGivenFile(const std::string& Path)
+{
+    m_Controls.SetBoxText(Path);
+    if (EndsInFirstPiece(Path) && m_Window.FileExists(Path)) JoinFirstPieceInBox();
+}
 
 std::optional<std::int64_t> FormProcedures::ChosenPieceSize()
 {

@@ -51,6 +51,11 @@ public:
     void Command1_Click();
     // Browse only: a chosen path goes into the box, a cancel leaves it.
     void mnuSeleziona_Click();
+    // A file the program was given on its command line (as Explorer's
+    // verbs and "Open with" start it): it goes into the box, and a first
+    // piece that exists is joined at once, as the browse button joins one
+    // chosen. Any other name, found or not, waits there as if typed.
+    void OpenGivenFile(const std::string& Path);
     void Command2_Click() { Split(Entry::Button); }
     void mnuSuddividi_Click() { Split(Entry::Menu); }
     void Command3_Click() { Join(Entry::Button); }
@@ -87,6 +92,9 @@ private:
     // Shows the chooser; a path chosen goes into the name box. Returns it,
     // or "" on cancel.
     std::string ChooseIntoBox();
+    // The browse button's join of the first piece in the box: the joiner's
+    // question, then the join; no message of the command's own follows.
+    void JoinFirstPieceInBox();
 
     FormControls& m_Controls;
     HostServices& m_Host;

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 
 namespace fettarola {
 
@@ -174,7 +175,17 @@ void Form1::closeEvent(QCloseEvent* Event)
     if (About) About->MainWindowClosed();
 }
 
-void Form1::ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
+void Form1::OpenGivenFile(const std::string& Path)
+{
+    SetBoxText(Path);
+    // A question asked from main would come before the window is there.
+    QTimer::singleShot(0, this, [this, Path] { ShowGivenFile(Path); });
+}
+
+void Form1::ShowGivenFile(const std::string& Path)
+{
+    if (m_Procedures.Run([this, &Path] { m_Procedures.OpenGivenFile(Path); })) close();
+}
 
 bool Form1::TakeFileDrop(QEvent* Event)
 {

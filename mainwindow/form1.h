@@ -41,9 +41,11 @@ public:
     ~Form1() override;
     // Shows the window centred on the screen, the focus in the name box.
     void ShowCentred();
-    // Puts a file the program was given, on its command line or dropped on
-    // the window, in the name box; nothing else runs.
-    void ShowGivenFile(const std::string& Path);
+    // A file the program was given on its command line: it goes into the
+    // name box at once, and once the event loop runs (the window shown) a
+    // first piece is joined as the browse button joins one, its question
+    // first.
+    void OpenGivenFile(const std::string& Path);
     // A close the window manager asks for while a command runs: carried out
     // once the command has shown its last message, and true. False when no
     // command runs, and the close goes its usual way.
@@ -82,6 +84,8 @@ private:
     // Runs one of the shared procedures to its end; a close asked for
     // meanwhile waits for it.
     void RunProcedure(forms::Procedure Click);
+    // The shared procedure over a file given on the command line.
+    void ShowGivenFile(const std::string& Path);
     // Takes a drag that brings a local file; false leaves it to the control.
     bool TakeFileDrop(QEvent* Event);
 

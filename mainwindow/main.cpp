@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     Host.SetMainWindow(&Window);
     // "fettarola FILE", as the desktop entry starts it for "Open with": Qt
     // has taken its own options out of argv by now.
-    if (argc > 1) Window.ShowGivenFile(argv[1]);
+    if (argc > 1) Window.OpenGivenFile(argv[1]);
     Window.ShowCentred();
     return QApplication::exec();
 }

@@ -177,6 +177,19 @@ void Form1::RunProcedure(forms::Procedure Click)
     if (m_Procedures.Run([this, Click] { (m_Procedures.*Click)(); })) ::DestroyWindow(m_Window);
 }
 
+void Form1::OpenGivenFile(const std::string& Path)
+{
+    m_GivenFile = Path;
+    SetBoxText(Path);
+    ::PostMessageW(m_Window, GivenFileMessage, 0, 0);
+}
+
+void Form1::ShowGivenFile()
+{
+    if (m_Procedures.Run([this] { m_Procedures.OpenGivenFile(m_GivenFile); }))
+        ::DestroyWindow(m_Window);
+}
+
 void Form1::mnuChiudi_Click() { ::SendMessageW(m_Window, WM_CLOSE, 0, 0); }
 void Form1::mnuAbout_Click() { m_About.Show(); }
 
@@ -289,6 +302,9 @@ LRESULT Form1::OnMessage(UINT Message, WPARAM W, LPARAM L)
         // A split or join runs inside a command and redraws as it goes: a
         // close asked for meanwhile is carried out once the command ends.
         if (!m_Procedures.HoldClose()) ::DestroyWindow(m_Window);
+        return 0;
+    case GivenFileMessage:
+        ShowGivenFile();
         return 0;
     case WM_DESTROY:
         ::SetWindowLongPtrW(m_Window, GWLP_USERDATA, 0);

@@ -53,8 +53,13 @@ public:
     // Shows the window centred on the screen by its frame, the focus in the
     // name box.
     void ShowCentred(int Show);
-    // Puts a file the program was given in the name box; nothing else runs.
-    void ShowGivenFile(const std::string& Path) { SetBoxText(Path); }
+    // A file the program was given on its command line, as Explorer's verbs
+    // and "Open with" start it: it goes into the name box at once, and the
+    // window posts itself GivenFileMessage, so that a first piece is joined,
+    // its question first, only once the window is shown and its messages
+    // run.
+    void OpenGivenFile(const std::string& Path);
+    static constexpr UINT GivenFileMessage = WM_APP + 1;
     HWND Handle() const { return m_Window; }
 
     // The About box, open or not: it outlives the main window when the
@@ -85,6 +90,8 @@ private:
     // Runs one of the shared procedures to its end; a close asked for
     // meanwhile waits for it.
     void RunProcedure(forms::Procedure Click);
+    // GivenFileMessage: the shared procedure over the file given.
+    void ShowGivenFile();
 
     // What the procedures read and write.
     std::string BoxText() const override;
@@ -101,6 +108,7 @@ private:
     HWND m_Window = nullptr;
     std::unique_ptr<DesignedControls> m_Controls;
     HWND m_Focus = nullptr; // the control that had the focus when the window lost it
+    std::string m_GivenFile;
 };
 
 } // namespace fettarola::win32

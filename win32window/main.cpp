@@ -43,11 +43,12 @@ int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show)
     fettarola::win32::Form1 Window(Instance, Host, Host, Engine);
     if (!Window.Create()) return 1;
     Host.SetMainWindow(Window.Handle());
-    // "fettarola FILE", as Explorer starts it for "Open with": the file
-    // goes into the name box.
+    // "fettarola FILE", as Explorer starts it for "Open with" and for the
+    // installer's verbs: the file goes into the name box, and a first piece
+    // is joined once the window is up.
     int Count = 0;
     if (LPWSTR* Arguments = ::CommandLineToArgvW(::GetCommandLineW(), &Count)) {
-        if (Count > 1) Window.ShowGivenFile(fettarola::Utf8FromWide(Arguments[1]));
+        if (Count > 1) Window.OpenGivenFile(fettarola::Utf8FromWide(Arguments[1]));
         ::LocalFree(Arguments);
     }
     Window.ShowCentred(Show);

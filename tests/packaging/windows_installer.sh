@@ -60,6 +60,9 @@ start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Fettarola
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fettarola'
 vendor_key='HKLM\Software\gli sviluppatori di Fettarola'
 
+split_verb_key='HKLM\Software\Classes\*\shell\FettarolaSuddividi'
+join_verb_key='HKLM\Software\Classes\SystemFileAssociations\.000\shell\FettarolaRicomponi'
+
 has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
 # Takes an installation away without its uninstaller, so that a failed run
 # leaves nothing for the next one to trip over.
@@ -67,6 +70,8 @@ forget_installation() {
   rm -rf "$folder" "$folder_x86" "$start_menu"
   "$wine" reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
   "$wine" reg delete "$vendor_key" /f >/dev/null 2>&1 || true
+  "$wine" reg delete "$split_verb_key" /f >/dev/null 2>&1 || true
+  "$wine" reg delete "$join_verb_key" /f >/dev/null 2>&1 || true
 }
 
 work=$(mktemp -d)
@@ -140,6 +145,73 @@ shown=$("$wine" "$folder/fettarola-cli.exe" --version | tr -d '\r' | head -n 1) 
 [ "$shown" = "fettarola-cli (Fettarola) $version" ] ||
   fail "the installed fettarola-cli.exe --version printed: $shown"
 
+# check_verb_names SPLIT JOIN: both verbs are registered under these names,
+# with the program's icon, and start it with the file.
+check_verb_names() {
+  # The installed program as Windows names it, in whichever Program Files.
+  local program="C:${folder#"$drive_c"}/fettarola.exe"
+  program=${program//\//\\}
+  local command="\"$program\" \"%1\""
+  local key text values
+  for key in "$split_verb_key:$1" "$join_verb_key:$2"; do
+    text=${key#*:}
+    key=${key%%:*}
+    values=$("$wine" reg query "$key" /s 2>&1 | tr -d '\r') || fail "no $key"
+    # reg's lines: the value's name, its type and its data, four spaces apart.
+    grep -qF "REG_SZ    $text" <<<"$values" || fail "$key is not named $text:"$'\n'"$values"
+    grep -qF "Icon    REG_SZ    $program" <<<"$values" ||
+      fail "$key has not the program's icon:"$'\n'"$values"
+    grep -qF "REG_SZ    $command" <<<"$values" ||
+      fail "$key\\command is not $command:"$'\n'"$values"
+  done
+}
+
+# Explorer's verbs: registered for every file and for first pieces, each
+# starting the installed window with the file, as Explorer starts them (the
+# probe, tests/packaging/explorer_verb.cpp, reads the command from the
+# registry, puts the file in place of %1, and reads what the window shows).
+check_explorer_verbs() {
+  if [ "$has_window" != 1 ]; then
+    if has_key "$split_verb_key" || has_key "$join_verb_key"; then
+      fail "a build without the window registered Explorer's verbs"
+    fi
+    return
+  fi
+  check_verb_names "Suddividi con Fettarola" "Ricomponi con Fettarola"
+
+  local probe=${FETTAROLA_EXPLORER_VERB:-}
+  if [ -z "$probe" ] || [ ! -f "$probe" ]; then
+    echo "The verbs' windows are not checked: no probe (FETTAROLA_EXPLORER_VERB)"
+    return
+  fi
+  local files=$work/verbi
+  mkdir -p "$files"
+  head -c 50000 /dev/urandom >"$files/dati.zip"
+  local plain first
+  plain="Z:${files//\//\\}\\dati.zip"
+  first="Z:${files//\//\\}\\dati.000"
+  "$wine" "$folder/fettarola-cli.exe" split -n 2 "$plain" >"$work/cli.log" 2>&1 ||
+    { cat "$work/cli.log" >&2; fail "the installed fettarola-cli.exe did not split $plain"; }
+  [ -f "$files/dati.000" ] || fail "the installed fettarola-cli.exe made no dati.000"
+
+  local shown
+  echo "Explorer's verb on a file: Suddividi con Fettarola"
+  shown=$("$wine" "$probe" '*\shell\FettarolaSuddividi' "$plain" none | tr -d '\r') ||
+    fail "the split verb on $plain:"$'\n'"$shown"
+  printf '  %s\n' "${shown//$'\n'/$'\n'  }"
+  grep -qxF "box: $plain" <<<"$shown" ||
+    fail "the split verb's window does not show $plain:"$'\n'"$shown"
+  echo "Explorer's verb on a first piece: Ricomponi con Fettarola"
+  shown=$("$wine" "$probe" 'SystemFileAssociations\.000\shell\FettarolaRicomponi' "$first" \
+    question | tr -d '\r') || fail "the join verb on $first:"$'\n'"$shown"
+  printf '  %s\n' "${shown//$'\n'/$'\n'  }"
+  grep -qxF "box: $first" <<<"$shown" ||
+    fail "the join verb's window does not show $first:"$'\n'"$shown"
+  grep -qxF "question: Ricompongo il file?" <<<"$shown" ||
+    fail "the join verb's window does not ask to join:"$'\n'"$shown"
+}
+check_explorer_verbs
+
 echo "Uninstalling silently: Disinstalla.exe /S"
 "$wine" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
 # The uninstaller runs a copy of itself from the temporary folder and
@@ -150,6 +222,8 @@ left() {
   [ ! -e "$start_menu" ] || what+=("$start_menu")
   ! has_key "$uninstall_key" || what+=("$uninstall_key")
   ! has_key "$vendor_key" || what+=("$vendor_key")
+  ! has_key "$split_verb_key" || what+=("$split_verb_key")
+  ! has_key "$join_verb_key" || what+=("$join_verb_key")
   printf '%s\n' "${what[@]}"
 }
 wait_for_removal() {
@@ -165,14 +239,17 @@ echo "Installed, checked and removed."
 
 # The installer's own language: for English users in English, for any
 # language other than Italian and English in Italian.
-for case in "en_US.UTF-8:Uninstall Fettarola.lnk" "de_DE.UTF-8:Disinstalla Fettarola.lnk"; do
-  locale=${case%%:*}
-  entries=("${case#*:}")
+for case in "en_US.UTF-8:Uninstall Fettarola.lnk:Split with Fettarola:Join with Fettarola" \
+  "de_DE.UTF-8:Disinstalla Fettarola.lnk:Suddividi con Fettarola:Ricomponi con Fettarola"; do
+  IFS=: read -r locale link split join <<<"$case"
+  entries=("$link")
+  verbs=("$split" "$join")
   [ "$has_window" = 1 ] && entries+=(Fettarola.lnk)
   finished=""
   echo "Installing silently under $locale"
   LC_ALL=$locale "$wine" "$installer" /S || fail "the installer ended with status $?"
   expect_files "$start_menu" "the Start-menu folder under $locale" "${entries[@]}"
+  [ "$has_window" != 1 ] || check_verb_names "${verbs[@]}"
   "$wine" "$folder/Disinstalla.exe" /S || fail "the uninstaller ended with status $?"
   wait_for_removal
   finished=1

@@ -5,11 +5,13 @@
 // controls. The windows go to Wine's null driver (scripts/test-windows.sh);
 // where no window can be made at all, the tests skip.
 
+#include "engine/split_file.h"
 #include "tests/support/designed_win32.h"
 #include "tests/support/recording_engine.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
+#include "win32/paths.h"
 #include "win32host/twips.h"
 #include "win32window/form1.h"
 
@@ -20,6 +22,11 @@ namespace fettarola::testing {
 namespace {
 
 using win32::ControlId;
+
+void SetBox(HWND Box, const std::string& Text)
+{
+    ::SetWindowTextW(Box, WideFromUtf8(Text).c_str());
+}
 
 struct Bench {
     Bench()
@@ -180,7 +187,7 @@ TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
                 Text.replace(At, 2, B.Folder.path());
             return Text;
         };
-        B.Form.ShowGivenFile(In(Each.Box));
+        SetBox(B.Form.Text1, In(Each.Box));
         ::SendMessageW(B.Form.Combo1, CB_SETCURSEL, WPARAM(Each.Select), 0);
         if (!Each.Typed.empty()) ::SetWindowTextW(B.Form.Combo1, Each.Typed.c_str());
         if (Each.Which == ControlId::Command2)
@@ -197,6 +204,62 @@ TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
             EXPECT_TRUE(Shown[At].Text.starts_with(Each.Messages[At])) << Shown[At].Text;
         const std::string BoxAfter = In(Each.BoxAfter);
         EXPECT_EQ(TextOf(B.Form.Text1), std::wstring(BoxAfter.begin(), BoxAfter.end()));
+    }
+}
+
+// "fettarola.exe FILE", as Explorer's verbs start it: the name goes into the
+// box at once; a first piece that exists is joined as the browse button
+// joins one chosen, but only once the window's messages run.
+TEST(Win32Form1Test, AFileGivenOnTheCommandLineGoesIntoTheBoxAndAFirstPieceIsJoined)
+{
+    struct Case {
+        const char* What;
+        std::string Given; // in the folder, which holds big.bin and prova.000 to prova.002
+        std::vector<MessageAnswer> Answers;
+        std::vector<std::string> Calls;
+        std::vector<std::string> Messages;
+        bool Joined; // prova.zip made again from its pieces
+    };
+    const std::string Question = "Ricompongo il file?";
+    const Case Cases[] = {
+        { "a plain file: only the box", "big.bin", {}, {}, {}, false },
+        { "a first piece, Yes: joined", "prova.000", { MessageAnswer::Yes },
+            { "AssembleFile($D/prova.000)" }, { Question }, true },
+        { "a first piece, No: nothing joined", "prova.000", { MessageAnswer::No },
+            { "AssembleFile($D/prova.000)" }, { Question }, false },
+        { "a second piece: only the box", "prova.001", {}, {}, {}, false },
+        { "a missing file: as if typed", "manca.bin", {}, {}, {}, false },
+        { "a missing first piece: as if typed", "manca.000", {}, {}, {}, false },
+    };
+    for (const Case& Each : Cases) {
+        SCOPED_TRACE(Each.What);
+        Bench B;
+        NEEDS_A_WINDOW(B);
+        B.Folder.Write("big.bin", PatternBytes(1000));
+        ScriptedHost Splitter;
+        ASSERT_TRUE(SplitFile(Splitter, B.Folder.Write("prova.zip", PatternBytes(250000)), 100));
+        ASSERT_TRUE(::DeleteFileW(WidePath(B.Folder / "prova.zip").c_str()));
+        B.Host.Answers.assign(Each.Answers.begin(), Each.Answers.end());
+        const std::string Given = B.Folder / Each.Given;
+
+        B.Form.OpenGivenFile(Given);
+        EXPECT_EQ(TextOf(B.Form.Text1), WideFromUtf8(Given));
+        EXPECT_TRUE(B.Host.Messages().empty()) << "asked before the window's messages ran";
+        MSG Message;
+        while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&Message);
+
+        std::vector<std::string> Calls;
+        for (std::string Call : Each.Calls)
+            Calls.push_back(Call.replace(Call.find("$D"), 2, B.Folder.path()));
+        EXPECT_EQ(B.Engine.Calls, Calls);
+        std::vector<std::string> Shown;
+        for (const RecordedMessage& Asked : B.Host.Messages())
+            Shown.push_back(Asked.Text);
+        EXPECT_EQ(Shown, Each.Messages);
+        EXPECT_TRUE(B.Host.Answers.empty());
+        EXPECT_EQ(SizeOf(B.Folder / "prova.zip"), Each.Joined ? 250000 : -1);
+        EXPECT_EQ(TextOf(B.Form.Text1), WideFromUtf8(Given));
     }
 }
 
@@ -226,7 +289,7 @@ TEST(Win32Form1Test, ACloseAskedForDuringACommandWaitsForItsEnd)
                         "(scripts/test-windows.sh sets it) or an X display";
     Host.Window = Form.Handle();
     Host.Answers = { MessageAnswer::No };
-    Form.ShowGivenFile(Folder.Write("x.000", "niente"));
+    SetBox(Form.Text1, Folder.Write("x.000", "niente"));
     ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
     EXPECT_EQ(Host.Open, std::vector<bool> { true });
     EXPECT_EQ(Host.Messages().size(), 2u); // the question, then the join's failure

@@ -127,6 +127,8 @@ private slots:
     void enterPressesTheFocusedButton();
     void takesAGivenFile_data();
     void takesAGivenFile();
+    void opensAFileGivenOnTheCommandLine_data();
+    void opensAFileGivenOnTheCommandLine();
     void asksBeforeReplacingAnotherFilesSet();
     void closeWaitsForTheRunningCommand();
     void windowManagersCloseDuringACommand_data();
@@ -438,13 +440,10 @@ void Form1Test::enterPressesTheFocusedButton()
 
 void Form1Test::takesAGivenFile_data()
 {
-    // Where the file comes from: "argument" for the command line, else the
-    // control it is dropped on, as URLs.
+    // The control the files are dropped on, as URLs.
     QTest::addColumn<QString>("onto");
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<QString>("boxAfter");
-    QTest::newRow("on the command line")
-        << "argument" << QStringList { "$D/prova.000" } << QStringLiteral("$D/prova.000");
     QTest::newRow("dropped on the name box: a path, not a URL")
         << "Text1" << QStringList { "file://$D/prova%20uno.zip" }
         << QStringLiteral("$D/prova uno.zip");
@@ -467,43 +466,98 @@ void Form1Test::takesAGivenFile()
     QFETCH(QString, boxAfter);
     Bench B;
     B.Form.Text1->setText(QStringLiteral("prima"));
-    if (onto == u"argument") {
-        B.Form.ShowGivenFile(QFile::encodeName(B.In(given.at(0))).toStdString());
-    } else {
-        B.Form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&B.Form));
-        QList<QUrl> Urls;
-        for (const QString& Url : given)
-            Urls << QUrl(B.In(Url));
-        // A file manager offers the URLs as text too, which a text box
-        // would take as it stands.
-        QMimeData Data;
-        Data.setUrls(Urls);
-        Data.setText(B.In(given.join(u'\n')));
-        // Through the window, as a file manager's drop arrives: the window
-        // finds the control under the point.
-        auto* Control = B.Form.findChild<QWidget*>(onto);
-        // A frame's corner, clear of the controls in it.
-        const QPoint Inside = qobject_cast<QGroupBox*>(Control)
-            ? Control->rect().bottomRight() - QPoint(2, 2)
-            : Control->rect().center();
-        const QPoint At = Control->mapTo(&B.Form, Inside);
-        // Shift proposes a move; only the path is read, so the answer is
-        // a copy.
-        const Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent Enter(At, Offered, &Data, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(B.Form.windowHandle(), &Enter);
-        QDropEvent Drop(At, Offered, &Data, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(B.Form.windowHandle(), &Drop);
-        const bool Taken = boxAfter != u"prima";
-        QCOMPARE(Drop.isAccepted(), Taken);
-        if (Taken) QCOMPARE(Drop.dropAction(), Qt::CopyAction);
-    }
+    B.Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&B.Form));
+    QList<QUrl> Urls;
+    for (const QString& Url : given)
+        Urls << QUrl(B.In(Url));
+    // A file manager offers the URLs as text too, which a text box
+    // would take as it stands.
+    QMimeData Data;
+    Data.setUrls(Urls);
+    Data.setText(B.In(given.join(u'\n')));
+    // Through the window, as a file manager's drop arrives: the window
+    // finds the control under the point.
+    auto* Control = B.Form.findChild<QWidget*>(onto);
+    // A frame's corner, clear of the controls in it.
+    const QPoint Inside = qobject_cast<QGroupBox*>(Control)
+        ? Control->rect().bottomRight() - QPoint(2, 2)
+        : Control->rect().center();
+    const QPoint At = Control->mapTo(&B.Form, Inside);
+    // Shift proposes a move; only the path is read, so the answer is
+    // a copy.
+    const Qt::DropActions Offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent Enter(At, Offered, &Data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(B.Form.windowHandle(), &Enter);
+    QDropEvent Drop(At, Offered, &Data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(B.Form.windowHandle(), &Drop);
+    const bool Taken = boxAfter != u"prima";
+    QCOMPARE(Drop.isAccepted(), Taken);
+    if (Taken) QCOMPARE(Drop.dropAction(), Qt::CopyAction);
     QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
     QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 Kb"));
     // Only the box changes: no command runs.
     QVERIFY(B.Host.Events().empty());
     QVERIFY(B.Engine.Calls.empty());
+}
+
+void Form1Test::opensAFileGivenOnTheCommandLine_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QList<bool>>("answers"); // true for Yes
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("joined"); // prova.zip made again from its pieces
+
+    const QString Join0 = QStringLiteral("AssembleFile($D/prova.000)");
+    QTest::newRow("a plain file: only the box")
+        << "$D/big.bin" << QList<bool> {} << QStringList {} << QStringList {} << false;
+    QTest::newRow("a first piece, Yes: joined at once")
+        << "$D/prova.000" << QList<bool> { true } << QStringList { Question }
+        << QStringList { Join0 } << true;
+    QTest::newRow("a first piece, No: nothing joined")
+        << "$D/prova.000" << QList<bool> { false } << QStringList { Question }
+        << QStringList { Join0 } << false;
+    QTest::newRow("a second piece: only the box")
+        << "$D/prova.001" << QList<bool> {} << QStringList {} << QStringList {} << false;
+    QTest::newRow("a missing file: as if typed")
+        << "$D/manca.zip" << QList<bool> {} << QStringList {} << QStringList {} << false;
+    QTest::newRow("a missing first piece: as if typed")
+        << "$D/manca.000" << QList<bool> {} << QStringList {} << QStringList {} << false;
+}
+
+// "fettarola FILE": the name goes into the box at once, and a first piece is
+// joined as the browse button joins one chosen, once the event loop runs.
+void Form1Test::opensAFileGivenOnTheCommandLine()
+{
+    QFETCH(QString, given);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, joined);
+    Bench B;
+    QVERIFY(QFile::remove(B.In(QStringLiteral("$D/prova.zip"))));
+    for (const bool Yes : answers)
+        B.Host.Answers.push_back(Yes ? MessageAnswer::Yes : MessageAnswer::No);
+
+    B.Form.OpenGivenFile(QFile::encodeName(B.In(given)).toStdString());
+    B.Form.ShowCentred();
+    QCOMPARE(B.Form.Text1->text(), B.In(given));
+    QVERIFY2(B.Host.Events().empty(), "asked before the event loop ran");
+    QTRY_COMPARE(B.Window.Flushes, 1);
+
+    QStringList Expected;
+    for (const QString& Event : events)
+        Expected << B.In(Event);
+    QCOMPARE(ToList(B.Host.Events()), Expected);
+    QStringList ExpectedCalls;
+    for (const QString& Call : calls)
+        ExpectedCalls << B.In(Call);
+    QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    QVERIFY(B.Host.Answers.empty());
+    QCOMPARE(QFileInfo::exists(B.In(QStringLiteral("$D/prova.zip"))), joined);
+    if (joined) QCOMPARE(QFileInfo(B.In(QStringLiteral("$D/prova.zip"))).size(), 250000);
+    QCOMPARE(B.Form.Text1->text(), B.In(given));
 }
 
 // prova.iso's pieces would take the names of prova.zip's: the window asks,
