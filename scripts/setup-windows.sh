@@ -7,8 +7,11 @@
 # and logo for their resources, Xvfb and xdotool, on which the window's
 # keyboard test runs, gettext, which compiles the catalogues the programs
 # carry, and locales-all: Wine takes the programs' language from the locale
-# the tests give it (Italian, English, German), when that is installed.
+# the tests give it (Italian, English, German), when that is installed;
+# openbox, the window manager under which the keyboard test closes the
+# window as a user does (its close button, Alt+F4), and x11-utils, whose
+# xprop finds where openbox drew that button.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" cmake ninja-build g++-mingw-w64-x86-64-posix \
   g++-mingw-w64-i686-posix googletest libxxhash-dev wine wine64 nsis python3 \
-  xvfb xauth xdotool gettext locales-all
+  xvfb xauth xdotool gettext locales-all openbox x11-utils
