@@ -7,7 +7,10 @@
 # and logo for their resources, Xvfb and xdotool, on which the window's
 # keyboard test runs, gettext, which compiles the catalogues the programs
 # carry, and locales-all: Wine takes the programs' language from the locale
-# the tests give it (Italian, English, German), when that is installed.
+# the tests give it (Italian, English, German), when that is installed;
+# openbox, the window manager under which the keyboard test closes the
+# window as a user does (its close button, Alt+F4), and x11-utils, whose
+# xprop finds where openbox drew that button.
 #
 # 32-bit Wine (wine32, from Debian's i386 architecture) runs the 32-bit
 # build's tests. It is installed only where the kernel starts 32-bit
@@ -17,7 +20,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-packages.sh" cmake ninja-build g++-mingw-w64-x86-64-posix \
   g++-mingw-w64-i686-posix googletest libxxhash-dev wine wine64 nsis python3 \
-  xvfb xauth xdotool gettext locales-all binutils
+  xvfb xauth xdotool gettext locales-all binutils openbox x11-utils
 
 if reason=$("$top/scripts/kernel-runs-32-bit.sh"); then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

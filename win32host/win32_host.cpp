@@ -51,6 +51,22 @@ void PaintWaitingWindows()
     }
 }
 
+void TakeWaitingCloses(HWND Window)
+{
+    if (!::IsWindow(Window)) return;
+    // Only posted and sent messages: the user's keys and clicks wait for
+    // the box. A bound, as for the paints: a window that posted itself a
+    // close for ever would hold the box back for ever.
+    constexpr UINT Flags = PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    MSG Message;
+    for (const UINT Close : { UINT(WM_SYSCOMMAND), UINT(WM_CLOSE) }) {
+        for (int Round = 0; Round < 64; ++Round) {
+            if (!::PeekMessageW(&Message, Window, Close, Close, Flags)) break;
+            ::DispatchMessageW(&Message);
+        }
+    }
+}
+
 Win32Host::Win32Host(CaptionPacing::Clock Now)
     : m_Pacing(
         std::move(Now), [this](const std::string& Caption) { DrawCaption(Caption); },
@@ -63,6 +79,9 @@ MessageAnswer Win32Host::ShowMessage(
     const std::string& Text, MessageKind Kind, const std::string& Title)
 {
     FlushCaption();
+    // A box disables the main window, and a close the window manager asked
+    // for meanwhile would be dropped: the window takes it while enabled.
+    TakeWaitingCloses(m_MainWindow);
     // Over the window the user is working in: the About box outlives the
     // main window and has messages of its own.
     HWND Owner = ::GetActiveWindow();
@@ -96,6 +115,7 @@ void Win32Host::DrawCaption(const std::string& Caption)
 bool Win32Host::GetOpenFileName(OpenFileName& Record)
 {
     FlushCaption();
+    TakeWaitingCloses(m_MainWindow);
     WideOpenFileName Dialog(Record);
     if (!::GetOpenFileNameW(&Dialog.Native())) return false;
     return Dialog.StoreChoice(Record);

@@ -59,4 +59,10 @@ private:
 // input, no other message is taken.
 void PaintWaitingWindows();
 
+// Hands Window the closes it has waiting (WM_SYSCOMMAND, WM_CLOSE), and the
+// messages other threads send it, while it is still enabled: the window
+// manager's close reaches a window through the queue, and the system drops
+// it for a window that a box has disabled meanwhile. No input is taken.
+void TakeWaitingCloses(HWND Window);
+
 } // namespace fettarola::win32

@@ -298,6 +298,14 @@ LRESULT Form1::OnMessage(UINT Message, WPARAM W, LPARAM L)
         }
         return 0;
     }
+    case WM_SYSCOMMAND:
+        // A window manager's close (its button, Alt+F4) comes as this
+        // command, which the system drops for a disabled window: a command's
+        // message box disables this one, and a close read from the queue in
+        // the box's own loop would be lost. During a command it is held
+        // here, enabled or not, like WM_CLOSE below.
+        if ((W & 0xFFF0) == SC_CLOSE && m_Procedures.HoldClose()) return 0;
+        break;
     case WM_CLOSE:
         // A split or join runs inside a command and redraws as it goes: a
         // close asked for meanwhile is carried out once the command ends.

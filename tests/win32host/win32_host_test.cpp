@@ -207,5 +207,20 @@ TEST(Win32HostTest, CaptionsReachTheTitleOncePerFrameAndTheLastOneWhenFlushed)
     ::DestroyWindow(Window);
 }
 
+TEST(Win32HostTest, ACloseWaitingInTheQueueIsTakenBeforeABoxDisablesTheWindow)
+{
+    // As the window manager's close comes: posted, and not yet read when
+    // the command's box is about to open.
+    HWND Window = ::CreateWindowExW(0, L"STATIC", L"Fettarola", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (Window == nullptr)
+        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
+                        "(scripts/test-windows.sh sets it) or an X display";
+    ::PostMessageW(Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    win32::TakeWaitingCloses(Window);
+    EXPECT_FALSE(::IsWindow(Window));
+    if (::IsWindow(Window)) ::DestroyWindow(Window);
+}
+
 } // namespace
 } // namespace fettarola::testing

@@ -265,38 +265,56 @@ TEST(Win32Form1Test, AFileGivenOnTheCommandLineGoesIntoTheBoxAndAFirstPieceIsJoi
 
 TEST(Win32Form1Test, ACloseAskedForDuringACommandWaitsForItsEnd)
 {
-    // The close comes while the joiner's question is open.
+    // The close comes while the joiner's question is open: sent as the
+    // close of the File menu does, or posted by the window manager (its
+    // button, Alt+F4) and read by the box's own loop, which has disabled
+    // the window meanwhile, as a modal box does.
+    enum class Route { Sent, PostedWhileDisabled };
     struct ClosingHost : ScriptedHost {
         HWND Window = nullptr;
+        Route How = Route::Sent;
         std::vector<bool> Open;
         MessageAnswer ShowMessage(
             const std::string& Text, MessageKind Kind, const std::string& Title) override
         {
             if (Kind == MessageKind::ConfirmQuestion) {
-                ::SendMessageW(Window, WM_CLOSE, 0, 0);
+                if (How == Route::Sent) {
+                    ::SendMessageW(Window, WM_CLOSE, 0, 0);
+                } else {
+                    ::PostMessageW(Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    ::EnableWindow(Window, FALSE);
+                    MSG Message;
+                    while (::PeekMessageW(&Message, Window, 0, 0, PM_REMOVE))
+                        ::DispatchMessageW(&Message);
+                    ::EnableWindow(Window, TRUE);
+                }
                 Open.push_back(::IsWindow(Window) != FALSE);
             }
             return ScriptedHost::ShowMessage(Text, Kind, Title);
         }
     };
-    TempFolder Folder;
-    ClosingHost Host;
-    ScriptedWindow Window(Host);
-    RecordingEngine Engine;
-    win32::Form1 Form(::GetModuleHandleW(nullptr), Host, Window, Engine);
-    if (!Form.Create())
-        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
-                        "(scripts/test-windows.sh sets it) or an X display";
-    Host.Window = Form.Handle();
-    Host.Answers = { MessageAnswer::No };
-    SetBox(Form.Text1, Folder.Write("x.000", "niente"));
-    ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
-    EXPECT_EQ(Host.Open, std::vector<bool> { true });
-    EXPECT_EQ(Host.Messages().size(), 2u); // the question, then the join's failure
-    EXPECT_FALSE(::IsWindow(Host.Window));
-    // The program would end now: take the quit message the window left.
-    MSG Quit;
-    ::PeekMessageW(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    for (const Route How : { Route::Sent, Route::PostedWhileDisabled }) {
+        SCOPED_TRACE(How == Route::Sent ? "sent" : "posted while disabled");
+        TempFolder Folder;
+        ClosingHost Host;
+        Host.How = How;
+        ScriptedWindow Window(Host);
+        RecordingEngine Engine;
+        win32::Form1 Form(::GetModuleHandleW(nullptr), Host, Window, Engine);
+        if (!Form.Create())
+            GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
+                            "(scripts/test-windows.sh sets it) or an X display";
+        Host.Window = Form.Handle();
+        Host.Answers = { MessageAnswer::No };
+        SetBox(Form.Text1, Folder.Write("x.000", "niente"));
+        ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
+        EXPECT_EQ(Host.Open, std::vector<bool> { true });
+        EXPECT_EQ(Host.Messages().size(), 2u); // the question, then the join's failure
+        EXPECT_FALSE(::IsWindow(Host.Window));
+        // The program would end now: take the quit message the window left.
+        MSG Quit;
+        ::PeekMessageW(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
 }
 
 } // namespace

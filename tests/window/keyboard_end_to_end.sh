@@ -9,7 +9,8 @@
 # No window manager runs: its close button and Alt+F4 both come down to
 # one WM_DELETE_WINDOW message to the window, which fettarola-test-close
 # sends as a window manager would, and nothing else of a window manager
-# (placement, focus rules, key bindings) becomes part of the test. Where a
+# (placement, focus rules, key bindings) becomes part of the test; the
+# close through a real one, openbox, is close_under_openbox.sh's. Where a
 # window manager would hand the focus back to the main window after a box
 # closes, the test gives it back as a user's click would.
 #

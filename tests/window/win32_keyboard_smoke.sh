@@ -6,11 +6,12 @@
 # opens the About box, closes the main window and then the box, and the
 # program ends.
 #
-# Wine runs in a prefix of the test's own (made on the first run, which
-# takes a while), with one Wine server for the whole test, stopped at the
-# end so that no Wine process outlives it. No window manager runs: where one
-# would hand the focus back to the main window after a box closes, the test
-# gives it back as a user's click would.
+# Wine runs in a prefix of the window tests' own (made on the first run,
+# which takes a while), with one Wine server for the whole test, stopped at
+# the end so that no Wine process outlives it. No window manager runs: where
+# one would hand the focus back to the main window after a box closes, the
+# test gives it back as a user's click would. close_under_openbox.sh closes
+# the window through a real window manager.
 #
 #   win32_keyboard_smoke.sh FETTAROLA_EXE WINE_PREFIX [WINE]
 #

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # What the window tests of this folder share to drive a real window on an X
-# display of their own through xdotool, with no window manager. A test
-# sources it after checking that Xvfb and xdotool are there, then calls
-# x_session.
+# display of their own through xdotool, with no window manager unless the
+# test starts one (close_under_openbox.sh). A test sources it after checking
+# that Xvfb and xdotool are there, then calls x_session.
 #
 # x_session sets:
 #   work     a new temporary folder, removed when the test ends
