@@ -167,25 +167,29 @@ TEST_P(ResourcesTest, CarriesItalianAndEnglishVersionBlocks)
 const LPCWSTR ManifestType = reinterpret_cast<LPCWSTR>(RT_MANIFEST);
 const LPCWSTR StartManifest = reinterpret_cast<LPCWSTR>(CREATEPROCESS_MANIFEST_RESOURCE_ID);
 
+using ManifestList = std::vector<std::pair<ULONG_PTR, WORD>>;
+
+// Called back by the system, so in its calling convention (stdcall on
+// 32-bit Windows, which a lambda cannot take).
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR Named, WORD Language, LONG_PTR List)
+{
+    reinterpret_cast<ManifestList*>(List)->emplace_back(
+        reinterpret_cast<ULONG_PTR>(Named), Language);
+    return TRUE;
+}
+
+BOOL CALLBACK AddLanguages(HMODULE Within, LPCWSTR, LPWSTR Name, LONG_PTR List)
+{
+    EnumResourceLanguagesW(Within, ManifestType, Name, AddLanguage, List);
+    return TRUE;
+}
+
 // The manifest's resources: every name of type RT_MANIFEST, each with every
 // language it is stored in.
-std::vector<std::pair<ULONG_PTR, WORD>> Manifests(HMODULE Module)
+ManifestList Manifests(HMODULE Module)
 {
-    std::vector<std::pair<ULONG_PTR, WORD>> Found;
-    EnumResourceNamesW(
-        Module, ManifestType,
-        [](HMODULE Within, LPCWSTR, LPWSTR Name, LONG_PTR Into) -> BOOL {
-            EnumResourceLanguagesW(
-                Within, ManifestType, Name,
-                [](HMODULE, LPCWSTR, LPCWSTR Named, WORD Language, LONG_PTR List) -> BOOL {
-                    reinterpret_cast<std::vector<std::pair<ULONG_PTR, WORD>>*>(List)->emplace_back(
-                        reinterpret_cast<ULONG_PTR>(Named), Language);
-                    return TRUE;
-                },
-                Into);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&Found));
+    ManifestList Found;
+    EnumResourceNamesW(Module, ManifestType, AddLanguages, reinterpret_cast<LONG_PTR>(&Found));
     return Found;
 }
 
