@@ -183,6 +183,7 @@ public:
     void Write(std::string_view Bytes) override
     {
         ThrowIfInterrupted();
+        m_Unflushed = true;
         WriteAll(OpenHandle(), Bytes, m_Target);
     }
 
@@ -190,6 +191,7 @@ public:
     {
         ThrowIfInterrupted();
         const HANDLE File = ReopenedHandle();
+        m_Unflushed = true;
         LARGE_INTEGER Here {};
         LARGE_INTEGER There {};
         There.QuadPart = Offset;
@@ -202,20 +204,41 @@ public:
 
     std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
     {
+        m_Unflushed = true;
         return CopyIntoHandle(m_Files, Source, Count, Watcher, OpenHandle(), m_Target);
     }
 
+    // A file closed since its last flush, with nothing written since, is on
+    // the device already: only whether its name still leads to it is
+    // checked, as a flush through the name would.
     void Flush() override
     {
         ThrowIfInterrupted();
+        if (m_File == INVALID_HANDLE_VALUE && !m_Unflushed) {
+            CheckStillNamed();
+            return;
+        }
         if (!::FlushFileBuffers(ReopenedHandle())) throw LastFailure(m_Target);
+        m_Unflushed = false;
     }
 
+    // A file is flushed before its handle goes when bytes were written since
+    // its last flush. The pieces are flushed once all are written, then
+    // again once their headers are: each file would otherwise be opened
+    // again, by its name, for each of those flushes, which under Wine costs
+    // more than the flushes themselves. A flush made sooner keeps every
+    // promise one made later did.
     void Close() override
     {
         if (m_File == INVALID_HANDLE_VALUE) return;
         const HANDLE File = m_File;
         m_File = INVALID_HANDLE_VALUE;
+        if (m_Unflushed && !::FlushFileBuffers(File)) {
+            const HostFailure Failure = LastFailure(m_Target);
+            ::CloseHandle(File);
+            throw Failure;
+        }
+        m_Unflushed = false;
         if (!::CloseHandle(File)) throw LastFailure(m_Target);
     }
 
@@ -283,6 +306,21 @@ private:
         return m_File;
     }
 
+    // Throws FileNotFound unless the name the file bears now leads to it.
+    // No access is asked: no sharing forbids the look.
+    void CheckStillNamed() const
+    {
+        const std::string& Name = m_Committed ? m_Target : m_Temporary;
+        if (Name.empty()) throw MakeFailure(FailureKind::InvalidArgument, m_Target);
+        const HANDLE File = ::CreateFileW(SystemPath(Name).c_str(), 0,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (File == INVALID_HANDLE_VALUE) throw LastFailure(m_Target);
+        const bool Same = m_Index && IndexOf(File) == m_Index;
+        ::CloseHandle(File);
+        if (!Same) throw MakeFailure(FailureKind::FileNotFound, m_Target);
+    }
+
     HANDLE OpenHandle() const
     {
         if (m_File == INVALID_HANDLE_VALUE)
@@ -299,6 +337,9 @@ private:
     // system could not tell, and then a reopened file is never taken for it.
     std::optional<std::uint64_t> m_Index;
     bool m_Committed = false;
+    // Bytes may have been written since the last flush; a new file has not
+    // been flushed at all.
+    bool m_Unflushed = true;
 };
 
 // What may be replaced by a new file: nothing, a link (the link goes, what it
