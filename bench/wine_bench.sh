@@ -99,7 +99,7 @@ echo "Checking that both cut the same pieces ..."
 mkdir "$work/linux" "$work/windows"
 split_linux linux >/dev/null
 split_windows windows >/dev/null
-pieces=$(find "$work/linux" -type f | wc -l)
+pieces=$(find "$work/linux" -type f -name "source.[0-9][0-9][0-9]" | wc -l)
 diff -rq "$work/linux" "$work/windows" >/dev/null ||
   { echo "the Linux and the Windows pieces differ" >&2; exit 1; }
 rm -rf "${work:?}/linux" "${work:?}/windows"
