@@ -77,6 +77,13 @@ struct Bench {
     {
         return QString(Text).replace(QStringLiteral("$D"), QString::fromStdString(Folder.path()));
     }
+    QStringList In(const QStringList& Texts) const
+    {
+        QStringList Made;
+        for (const QString& Text : Texts)
+            Made << In(Text);
+        return Made;
+    }
     void Run(Command Which)
     {
         switch (Which) {
@@ -338,14 +345,8 @@ void Form1Test::commands()
 
     B.Run(command);
 
-    QStringList Expected;
-    for (const QString& Event : events)
-        Expected << B.In(Event);
-    QCOMPARE(ToList(B.Host.Events()), Expected);
-    QStringList ExpectedCalls;
-    for (const QString& Call : calls)
-        ExpectedCalls << B.In(Call);
-    QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    QCOMPARE(ToList(B.Host.Events()), B.In(events));
+    QCOMPARE(ToList(B.Engine.Calls), B.In(calls));
     QCOMPARE(B.Form.Text1->text(), B.In(boxAfter));
     QVERIFY(B.Host.Answers.empty());
     QVERIFY(B.Window.Choices.empty());
@@ -388,10 +389,7 @@ void Form1Test::typedSizes()
     B.Form.Combo1->lineEdit()->clear();
     QTest::keyClicks(B.Form.Combo1->lineEdit(), typed);
     B.Run(Command::Split);
-    QStringList ExpectedCalls;
-    for (const QString& Call : calls)
-        ExpectedCalls << B.In(Call);
-    QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    QCOMPARE(ToList(B.Engine.Calls), B.In(calls));
     const std::vector<RecordedMessage> Shown = B.Host.Messages();
     QVERIFY(!Shown.empty());
     if (calls.isEmpty()) {
@@ -546,14 +544,8 @@ void Form1Test::opensAFileGivenOnTheCommandLine()
     QVERIFY2(B.Host.Events().empty(), "asked before the event loop ran");
     QTRY_COMPARE(B.Window.Flushes, 1);
 
-    QStringList Expected;
-    for (const QString& Event : events)
-        Expected << B.In(Event);
-    QCOMPARE(ToList(B.Host.Events()), Expected);
-    QStringList ExpectedCalls;
-    for (const QString& Call : calls)
-        ExpectedCalls << B.In(Call);
-    QCOMPARE(ToList(B.Engine.Calls), ExpectedCalls);
+    QCOMPARE(ToList(B.Host.Events()), B.In(events));
+    QCOMPARE(ToList(B.Engine.Calls), B.In(calls));
     QVERIFY(B.Host.Answers.empty());
     QCOMPARE(QFileInfo::exists(B.In(QStringLiteral("$D/prova.zip"))), joined);
     if (joined) QCOMPARE(QFileInfo(B.In(QStringLiteral("$D/prova.zip"))).size(), 250000);
