@@ -19,6 +19,10 @@
 
 namespace fettarola::testing {
 
+// Why a window test skips where the system makes no window at all.
+inline constexpr char NoWindowHere[] = "no window can be made here: Wine needs its null graphics "
+                                       "driver (scripts/test-windows.sh sets it) or an X display";
+
 // A window's text, or a menu entry's, as the system gives it.
 inline std::wstring TextOf(HWND Window)
 {

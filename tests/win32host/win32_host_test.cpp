@@ -6,6 +6,7 @@
 
 #include "forms/about_design.h"
 #include "forms/form1_design.h"
+#include "tests/support/designed_win32.h"
 #include "tests/support/temp_folder.h"
 #include "win32/paths.h"
 #include "win32host/open_file_name.h"
@@ -175,13 +176,17 @@ TEST(Win32HostTest, OnlyAPlainFileExists)
         ::SetFileAttributesW(WidePath(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A bare top-level window with a title, for what the host does to one.
+HWND PlainWindow()
+{
+    return ::CreateWindowExW(0, L"STATIC", L"Fettarola", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
 TEST(Win32HostTest, CaptionsReachTheTitleOncePerFrameAndTheLastOneWhenFlushed)
 {
-    HWND Window = ::CreateWindowExW(0, L"STATIC", L"Fettarola", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (Window == nullptr)
-        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
-                        "(scripts/test-windows.sh sets it) or an X display";
+    HWND Window = PlainWindow();
+    if (Window == nullptr) GTEST_SKIP() << NoWindowHere;
     auto Title = [Window] {
         wchar_t Text[64] = {};
         ::GetWindowTextW(Window, Text, 64);
@@ -211,11 +216,8 @@ TEST(Win32HostTest, ACloseWaitingInTheQueueIsTakenBeforeABoxDisablesTheWindow)
 {
     // As the window manager's close comes: posted, and not yet read when
     // the command's box is about to open.
-    HWND Window = ::CreateWindowExW(0, L"STATIC", L"Fettarola", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    if (Window == nullptr)
-        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
-                        "(scripts/test-windows.sh sets it) or an X display";
+    HWND Window = PlainWindow();
+    if (Window == nullptr) GTEST_SKIP() << NoWindowHere;
     ::PostMessageW(Window, WM_SYSCOMMAND, SC_CLOSE, 0);
     win32::TakeWaitingCloses(Window);
     EXPECT_FALSE(::IsWindow(Window));

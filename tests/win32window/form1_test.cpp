@@ -54,9 +54,7 @@ struct Bench {
 };
 
 #define NEEDS_A_WINDOW(B)                                                                          \
-    if (!(B).Created)                                                                              \
-    GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "             \
-                    "(scripts/test-windows.sh sets it) or an X display"
+    if (!(B).Created) GTEST_SKIP() << NoWindowHere
 
 TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
 {
@@ -301,9 +299,7 @@ TEST(Win32Form1Test, ACloseAskedForDuringACommandWaitsForItsEnd)
         ScriptedWindow Window(Host);
         RecordingEngine Engine;
         win32::Form1 Form(::GetModuleHandleW(nullptr), Host, Window, Engine);
-        if (!Form.Create())
-            GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
-                            "(scripts/test-windows.sh sets it) or an X display";
+        if (!Form.Create()) GTEST_SKIP() << NoWindowHere;
         Host.Window = Form.Handle();
         Host.Answers = { MessageAnswer::No };
         SetBox(Form.Text1, Folder.Write("x.000", "niente"));

@@ -147,9 +147,7 @@ TEST_F(LanguageTest, TheWindowItsMenusTipsAndAboutBox)
     ScriptedWindow Window(Host);
     RecordingEngine Engine;
     win32::Form1 Form(::GetModuleHandleW(nullptr), Host, Window, Engine);
-    if (!Form.Create())
-        GTEST_SKIP() << "no window can be made here: Wine needs its null graphics driver "
-                        "(scripts/test-windows.sh sets it) or an X display";
+    if (!Form.Create()) GTEST_SKIP() << NoWindowHere;
     HWND Main = Form.Handle();
     const Texts& Is = *Expected;
     EXPECT_EQ(TextOf(Main), L"Fettarola");
