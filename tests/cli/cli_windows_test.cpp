@@ -56,25 +56,13 @@ TEST(CliWindowsTest, SplitsChecksAndJoinsANameTheAnsiCodePageCannotSpell)
     EXPECT_TRUE(ReadAll(Into + "/" + Source.substr(Folder.path().size() + 1)) == Bytes);
 }
 
-// Folders nested under Folder until the path passes MAX_PATH, made with the
-// system's own calls; the path, with a "/" at the end.
-std::string DeepFolder(const TempFolder& Folder, const std::string& Name)
-{
-    std::string Path = Folder / Name;
-    EXPECT_TRUE(::CreateDirectoryW(SystemPath(Path).c_str(), nullptr)) << Path;
-    for (int Level = 0; Level < 6; ++Level) {
-        Path += "/livello-" + std::to_string(Level) + std::string(40, 'l');
-        EXPECT_TRUE(::CreateDirectoryW(SystemPath(Path).c_str(), nullptr)) << Path;
-    }
-    EXPECT_GT(Path.size(), std::size_t(MAX_PATH));
-    return Path + "/";
-}
-
 TEST(CliWindowsTest, SplitsAndJoinsNamesPastMaxPath)
 {
     TempFolder Folder;
     const std::string From = DeepFolder(Folder, "da");
     const std::string Into = DeepFolder(Folder, "a");
+    EXPECT_GT(From.size(), std::size_t(MAX_PATH));
+    EXPECT_GT(Into.size(), std::size_t(MAX_PATH));
     const std::string Bytes = PatternBytes(250000, 7);
     const std::string Source = From + "archivio.zip";
     Folder.Write(Source.substr(Folder.path().size() + 1), Bytes);

@@ -126,25 +126,13 @@ TEST(Win32PathsTest, NamesPastMaxPathGoToTheSystemInTheExtendedLengthSpelling)
         int(FailureKind::BadFileName));
 }
 
-// A folder of nested folders whose names together pass MAX_PATH, made with
-// the system's own calls.
-std::string DeepFolder(const TempFolder& Folder)
-{
-    std::string Path = Folder.path();
-    for (int Level = 0; Level < 6; ++Level) {
-        Path += "/cartella-annidata-" + std::to_string(Level) + std::string(40, 'p');
-        EXPECT_TRUE(::CreateDirectoryW(SystemPath(Path).c_str(), nullptr)) << Path;
-    }
-    EXPECT_GT(Path.size(), std::size_t(MAX_PATH));
-    return Path + "/";
-}
-
 TEST(Win32FilesTest, EveryFileServiceTakesNamesPastMaxPath)
 {
     std::string Kept;
     {
         TempFolder Folder;
-        const std::string Deep = DeepFolder(Folder);
+        const std::string Deep = DeepFolder(Folder, "annidata");
+        EXPECT_GT(Deep.size(), std::size_t(MAX_PATH));
         Kept = Deep;
         Win32Files Files;
         auto Written = Files.CreateBeside(Deep + "prova.000", 0644);

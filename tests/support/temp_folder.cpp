@@ -170,6 +170,17 @@ bool Exists(const std::string& Path)
 {
     return ::GetFileAttributesW(SystemPath(Path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+std::string DeepFolder(const TempFolder& Folder, const std::string& Name)
+{
+    std::string Path = Folder / Name;
+    for (int Level = 0; Level <= 6; ++Level) {
+        if (Level > 0) Path += "/livello-" + std::to_string(Level) + std::string(40, 'l');
+        if (!::CreateDirectoryW(SystemPath(Path).c_str(), nullptr))
+            throw std::runtime_error("cannot make the folder " + Path);
+    }
+    return Path + "/";
+}
 #else
 std::int64_t SizeOf(const std::string& Path)
 {

@@ -37,4 +37,11 @@ std::string ReadAll(const std::string& Path);
 std::int64_t SizeOf(const std::string& Path); // -1 when missing
 bool Exists(const std::string& Path);
 
+#ifdef _WIN32
+// Folder/Name and six nested folders in it, their names together past
+// MAX_PATH, made with the system's own calls; the path, with a "/" at the
+// end. Throws when a folder cannot be made.
+std::string DeepFolder(const TempFolder& Folder, const std::string& Name);
+#endif
+
 } // namespace fettarola::testing
