@@ -31,18 +31,10 @@ for tool in "${tools[@]}"; do
     exit 77
   fi
 done
+# shellcheck source=SCRIPTDIR/x_session.sh
+. "$(dirname "$0")/x_session.sh"
 if [ "$kind" = wine ]; then
-  wine=""
-  for candidate in "${4:-}" /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
-    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-      wine=$candidate
-      break
-    fi
-  done
-  if [ -z "$wine" ]; then
-    echo "SKIP: this test needs ${4:-wine64} (Debian package wine64, or wine32:i386 for the 32-bit build)"
-    exit 77
-  fi
+  choose_wine "${4:-}"
   # Set before anything that may fail: the end stops this prefix's server,
   # and no other.
   WINEPREFIX=$(realpath -m "$3") # Wine takes only absolute paths
@@ -66,8 +58,6 @@ if [ "$shm_free" -lt $((source_size + 256 * 1024 * 1024)) ]; then
   exit 77
 fi
 
-# shellcheck source=SCRIPTDIR/x_session.sh
-. "$(dirname "$0")/x_session.sh"
 x_session
 big=$(mktemp -d /dev/shm/fettarola-close.XXXXXX)
 cleanup() {

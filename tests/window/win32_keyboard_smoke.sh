@@ -22,17 +22,9 @@ fettarola=$(realpath "$1")
 WINEPREFIX=$(realpath -m "$2") # Wine takes only absolute paths
 export WINEPREFIX
 
-wine=""
-for candidate in "${3:-}" /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    wine=$candidate
-    break
-  fi
-done
-if [ -z "$wine" ]; then
-  echo "SKIP: this test needs ${3:-wine64} (Debian package wine64, or wine32:i386 for the 32-bit build)"
-  exit 77
-fi
+# shellcheck source=SCRIPTDIR/x_session.sh
+. "$(dirname "$0")/x_session.sh"
+choose_wine "${3:-}"
 for tool in Xvfb xdotool wineserver; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: this test needs $tool (Debian packages xvfb, xdotool and wine)"
@@ -46,8 +38,6 @@ if ! grep -qix 'it_IT\.utf-\?8' <<<"$(locale -a 2>/dev/null || true)"; then
   exit 77
 fi
 
-# shellcheck source=SCRIPTDIR/x_session.sh
-. "$(dirname "$0")/x_session.sh"
 x_session
 trap 'wineserver -k 2>/dev/null || true; x_cleanup' EXIT
 export WINEDEBUG=-all LC_ALL=it_IT.UTF-8

@@ -2,8 +2,9 @@
 # shellcheck shell=bash
 # What the window tests of this folder share to drive a real window on an X
 # display of their own through xdotool, with no window manager unless the
-# test starts one (close_under_openbox.sh). A test sources it after checking
-# that Xvfb and xdotool are there, then calls x_session.
+# test starts one (close_under_openbox.sh). Sourcing it only defines its
+# functions; a test calls x_session once it has checked that Xvfb and
+# xdotool are there.
 #
 # x_session sets:
 #   work     a new temporary folder, removed when the test ends
@@ -20,7 +21,26 @@
 #   give_focus   1: focused gives the window the focus at each try, as a
 #                user's click would; otherwise it only waits (0)
 #
-# It gives: fail, window, focused, keys, typed, answer and appears.
+# It gives: fail, window, focused, keys, typed, answer and appears; and,
+# for fettarola.exe's tests, choose_wine.
+
+# choose_wine GIVEN: sets wine to the Wine the test runs the program under:
+# GIVEN (the build's, as CTest gives it; 32-bit Wine for the 32-bit build),
+# else wine64 where Debian keeps it or on PATH. Skips the test (77) when
+# there is none. Needs no X display: call it before x_session.
+choose_wine() {
+  wine=""
+  local candidate
+  for candidate in "$1" /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+      # shellcheck disable=SC2034 # read by the test that sources this file
+      wine=$candidate
+      return
+    fi
+  done
+  echo "SKIP: this test needs ${1:-wine64} (Debian package wine64, or wine32:i386 for the 32-bit build)"
+  exit 77
+}
 
 x_cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
