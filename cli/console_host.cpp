@@ -5,9 +5,11 @@
 #include "cli/cli_texts.h"
 #include "cli/formatted_text.h"
 #include "cli/progress_line.h"
+#include "engine/piece_header.h"
 #include "system/console.h"
 #include "system/interruption.h"
 #include "system/system_files.h"
+#include "system/temporary_name.h"
 
 namespace fettarola {
 
@@ -55,7 +57,8 @@ public:
         const std::string& Target, std::uint32_t Permissions, Placement Where) override
     {
         std::unique_ptr<WrittenFile> File = m_Inner->CreateBeside(Target, Permissions, Where);
-        m_Host.NoteMade(Target);
+        // A copy kept under a temporary's name is no file the user asked for.
+        if (!IsTemporaryName(FileNamePart(Target))) m_Host.NoteMade(Target);
         return File;
     }
     std::unique_ptr<WrittenFile> StandardOutput() override { return m_Inner->StandardOutput(); }
@@ -63,9 +66,18 @@ public:
     {
         return m_Inner->Identify(Path);
     }
-    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override
+    bool IsLink(const std::string& Path) override { return m_Inner->IsLink(Path); }
+    std::string TemporaryBeside(const std::string& Path) override
     {
-        return m_Inner->SetAside(Path);
+        return m_Inner->TemporaryBeside(Path);
+    }
+    void Rename(const std::string& From, const std::string& To, MoveRole Role) override
+    {
+        m_Inner->Rename(From, To, Role);
+    }
+    std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override
+    {
+        return m_Inner->HoldIntentRecord(Path);
     }
     void Remove(const std::string& Path) override { m_Inner->Remove(Path); }
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override

@@ -105,6 +105,25 @@ inline constexpr UserText SumsNamesOtherBefore = "nomina ";
 inline constexpr UserText SumsNamesOtherAfter = ", che non fa parte di questa suddivisione";
 // TRANSLATORS: then the name of the file the set joins into.
 inline constexpr UserText SumsLacksJoined = "non nomina ";
+// A set whose last change was stopped half-way is put right by the next
+// run, which says so; a set that another run is changing now is left alone.
+// TRANSLATORS: then the first piece's name, then one of the two texts after.
+inline constexpr UserText RecoveredBefore = "Una suddivisione che scriveva '";
+inline constexpr UserText RolledBackAfter
+    = "' era stata interrotta: è stata annullata, e ogni file è tornato com'era prima.";
+inline constexpr UserText CompletedAfter
+    = "' era stata interrotta: è stata completata, e la nuova suddivisione è intera al suo "
+      "posto.";
+inline constexpr UserText SetBusyBefore = "Un'altra suddivisione sta scrivendo '";
+inline constexpr UserText SetBusyAfter = "' proprio ora: riprova quando sarà finita.";
+inline constexpr UserText SetBusyTitle = "Suddivisione in corso";
+inline constexpr UserText SourceChanged
+    = "Il file è cambiato mentre veniva suddiviso: la suddivisione è stata annullata e i file "
+      "di prima sono rimasti com'erano. Riprova quando il file non cambia più.";
+inline constexpr UserText ForeignSumsBefore = "Il file '";
+inline constexpr UserText ForeignSumsAfter
+    = "' esiste già e non è il file delle somme di questo file. Sostituirlo con le somme della "
+      "nuova suddivisione?";
 inline constexpr UserText SetChanged
     = "I pezzi sono cambiati mentre venivano letti: un'altra suddivisione li ha sostituiti. "
       "Il file non è stato ricomposto; riprova.";

@@ -4,8 +4,8 @@
 
 #include "engine/engine_texts.h"
 #include "engine/failure_report.h"
+#include "engine/intent_record.h"
 #include "engine/piece_header.h"
-#include "engine/set_replacement.h"
 #include "engine/set_sums.h"
 #include "engine/split_cursor.h"
 #include "engine/sums_file.h"
@@ -107,6 +107,8 @@ public:
         if (HeaderTail.size() != NameTailSize)
             throw MakeFailure(FailureKind::InvalidArgument, m_Filename);
 
+        const FileStamp StampAtStart = Source->Stamp();
+        if (!HoldSet()) return false;
         const int PieceFiles = Cursor.PieceFiles();
         const NamesSurvey Survey = SurveyNames(PieceFiles, HeaderTail);
         if (Survey.LeadsToSource) return RefusePieceAtSource();
@@ -120,8 +122,10 @@ public:
         // split before anything is copied; it is filled last.
         m_SumsPath = FolderPart(m_PieceBase) + std::string(FileNamePart(m_Filename))
             + std::string(SumsExtension);
-        if (Sums == SumsChoice::Write)
-            m_SumsFile = m_Files.CreateBeside(m_SumsPath, Permissions, Placement::Temporary);
+        if (Sums == SumsChoice::Write) {
+            if (!MayTakeSumsName()) return false;
+            m_SumsFile = MakeFile(m_SumsPath, Permissions, Placement::Temporary);
+        }
         m_Watcher.Whole = &m_SourceHash;
         m_Total = SourceLength;
         if (!StartPiece(0, PieceCount, HeaderTail, Permissions)) return RefusePieceAtSource();
@@ -143,14 +147,14 @@ public:
         }
         MoveBytes(*Source, Pending);
         FinishPiece();
+        // A source written to while it was read gives pieces of no one
+        // version of it: they never take their names.
+        if (Source->Stamp() != StampAtStart || m_Files.Identify(m_Filename) != m_SourceIdentity)
+            return Refuse(texts::SourceChanged, MessageKind::WarningMessage);
         if (m_SumsFile) WriteSums();
         WriteHeaders();
-        CommitPieces();
-        RemoveStalePieces(PieceFiles, Survey);
-        m_Host.SetCaption(std::string(texts::DoneCaption));
-        for (const HostFailure& Failure : m_LateFailures)
-            ReportFailure(m_Host, Failure);
-        return true;
+        CommitPieces(StaleNames(PieceFiles, Survey));
+        return Finish();
     }
 
     // The same from a stream, whose length is known only at its end: the
@@ -174,8 +178,11 @@ public:
         m_StaleTails = { HeaderTail };
         m_SumsPath = FolderPart(m_PieceBase) + std::string(FileNamePart(m_Filename))
             + std::string(SumsExtension);
-        if (Sums == SumsChoice::Write)
-            m_SumsFile = m_Files.CreateBeside(m_SumsPath, StreamPermissions, Placement::Temporary);
+        if (!HoldSet()) return false;
+        if (Sums == SumsChoice::Write) {
+            if (!MayTakeSumsName()) return false;
+            m_SumsFile = MakeFile(m_SumsPath, StreamPermissions, Placement::Temporary);
+        }
 
         SplitCursor Cursor(LargestPieceSize, PieceSize);
         // As for a file: 999 pieces hold less than this; the header-only
@@ -246,41 +253,47 @@ public:
         }
         if (m_SumsFile) WriteSums();
         WriteHeaders();
-        CommitPieces();
-        RemoveStalePieces(int(m_Pieces.size()), m_Survey);
-        m_Host.SetCaption(std::string(texts::DoneCaption));
-        for (const HostFailure& Failure : m_LateFailures)
-            ReportFailure(m_Host, Failure);
-        return true;
+        CommitPieces(StaleNames(int(m_Pieces.size()), m_Survey));
+        return Finish();
     }
 
     // Removes every piece this split wrote, under whichever name it bears,
-    // and returns the failures of that clean-up.
-    // Once the new set stands (its names taken and on the device), nothing
-    // is removed: a stop that comes while the earlier set's leftovers are
-    // cleared leaves the new set, whole.
+    // puts an earlier set back under its names, lets go of the set and
+    // returns the failures of that clean-up; while there are any, the intent
+    // record stays for the next run to finish it. Once the new set stands
+    // (its names taken and on the device), nothing is removed: a stop that
+    // comes while the earlier set's leftovers are cleared leaves the new
+    // set, whole.
     std::vector<HostFailure> Abandon() noexcept
     {
         if (m_Standing) return {};
-        // What took an earlier file's name was taken off it by the undo, or
-        // the earlier file was put back over it: removing it again by its
-        // name would remove the earlier file.
-        const std::vector<const WrittenFile*> Undone = m_Replacement.Committed();
-        std::vector<HostFailure> Failures = m_Replacement.Undo();
-        const auto Discard = [&](WrittenFile& File) {
-            if (std::find(Undone.begin(), Undone.end(), &File) != Undone.end()) return;
-            try {
-                File.Discard();
-            } catch (const HostFailure& Failure) {
-                Failures.push_back(Failure);
-            } catch (...) {
-            }
-        };
-        if (m_SumsFile) Discard(*m_SumsFile);
-        m_SumsFile.reset();
-        for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece)
-            Discard(**Piece);
-        m_Pieces.clear();
+        std::vector<HostFailure> Failures;
+        if (m_Plan) {
+            // The plan's rollback takes care of every file: a handle that goes
+            // now removes at most a temporary that is gone already.
+            Failures = RollBack(m_Files, *m_Plan);
+            m_Plan.reset();
+            m_SumsCopy.reset();
+            m_SumsFile.reset();
+            m_Pieces.clear();
+        } else {
+            const auto Discard = [&](std::unique_ptr<WrittenFile>& File) {
+                if (!File) return;
+                try {
+                    File->Discard();
+                } catch (const HostFailure& Failure) {
+                    Failures.push_back(Failure);
+                } catch (...) {
+                }
+                File.reset();
+            };
+            Discard(m_SumsCopy);
+            Discard(m_SumsFile);
+            for (auto Piece = m_Pieces.rbegin(); Piece != m_Pieces.rend(); ++Piece)
+                Discard(*Piece);
+            m_Pieces.clear();
+        }
+        LetGo(Failures);
         return Failures;
     }
 
@@ -297,8 +310,7 @@ private:
         // The first piece takes its name last of all, so that a set is
         // never seen with its first piece and without the rest.
         const Placement Where = Number == 0 ? Placement::Temporary : Placement::TargetWhenFree;
-        m_Pieces.push_back(
-            m_Files.CreateBeside(PieceName(m_PieceBase, Number, m_Units), Permissions, Where));
+        m_Pieces.push_back(MakeFile(PieceName(m_PieceBase, Number, m_Units), Permissions, Where));
         if (m_Pieces.back()->Replaces() == m_SourceIdentity) return false;
         m_Headers.push_back(BuildPieceHeader(Number, PieceCount, HeaderTail));
         m_Pieces.back()->Write(std::string(PieceHeaderSize, '\0'));
@@ -317,8 +329,8 @@ private:
     bool StartStreamPiece(int Number)
     {
         const Placement Where = Number == 0 ? Placement::Temporary : Placement::TargetWhenFree;
-        m_Pieces.push_back(m_Files.CreateBeside(
-            PieceName(m_PieceBase, Number, m_Units), StreamPermissions, Where));
+        m_Pieces.push_back(
+            MakeFile(PieceName(m_PieceBase, Number, m_Units), StreamPermissions, Where));
         WrittenFile& Piece = *m_Pieces.back();
         if (Piece.Replaces() && !m_Survey.Foreign) {
             const PieceHeader Header = HeaderOf(Piece.Target());
@@ -445,8 +457,9 @@ private:
     // Once the new set stands, the earlier set's pieces numbered past it
     // go, and so does the sums file of another source's set it replaced: both
     // would describe pieces that are no longer there. Files that are no
-    // pieces are left alone. Failures are told after "Terminato".
-    void RemoveStalePieces(int PieceFiles, const NamesSurvey& Survey)
+    // pieces are left alone. Found before the commit, so that its record
+    // names them.
+    std::vector<std::string> StaleNames(int PieceFiles, const NamesSurvey& Survey)
     {
         std::vector<std::string> Stale;
         for (int Number = PieceFiles; Number <= MaxPieceCount; ++Number) {
@@ -463,22 +476,11 @@ private:
                 const std::string OtherSums = FolderPart(m_PieceBase)
                     + std::string(FileNamePart(JoinedName(*Survey.Foreign, *Tail, m_Units)))
                     + std::string(SumsExtension);
-                if (OtherSums != m_SumsPath) Stale.push_back(OtherSums);
+                if (OtherSums != m_SumsPath && m_Files.Identify(OtherSums))
+                    Stale.push_back(OtherSums);
             }
         }
-        for (const std::string& Name : Stale) {
-            try {
-                m_Files.Remove(Name);
-            } catch (const HostFailure& Failure) {
-                m_LateFailures.push_back(Failure);
-            }
-        }
-        if (Stale.empty()) return;
-        try {
-            m_Files.FlushFolder(FolderPart(m_PieceBase));
-        } catch (const HostFailure& Failure) {
-            m_LateFailures.push_back(Failure);
-        }
+        return Stale;
     }
 
     // Moves the bytes that wait into the current piece, then shows the
@@ -516,37 +518,177 @@ private:
     }
 
     // The pieces take their names only once all of them are written and on
-    // the device. The earlier set's sums file and first piece are set aside
-    // first, so that from then on the names hold no set that a join or the
-    // check accepts until the new one is whole: its sums file, then its
-    // first piece, come last. What was set aside is put back if anything
-    // fails before the folder is flushed, and removed after. A rename
-    // replaces whatever bears the name, a link to the source made meanwhile
+    // the device, in one commit whose plan the intent record holds first:
+    // the earlier set's first piece goes aside before anything else, so that
+    // from then on the names hold no set that a join or the check accepts
+    // until the new one is whole; the sums file replaces the earlier one in
+    // one rename, so that no mix of earlier and new pieces ever matches the
+    // sums at the name; the first piece comes last. A failure or a stop
+    // before the folder is flushed puts everything back (the next run does
+    // it after a kill); after, the commit is finished. A rename replaces
+    // whatever bears the name, a link to the source made meanwhile
     // included, and never writes through it: the source's own name was
     // refused before anything was written.
-    void CommitPieces()
+    void CommitPieces(std::vector<std::string> Stale)
     {
-        const std::string Folder = FolderPart(m_PieceBase);
-        m_Replacement.SetAside(m_SumsPath);
-        m_Replacement.SetAside(m_Pieces.front()->Target());
+        CommitPlan Plan;
         for (std::size_t Number = 1; Number < m_Pieces.size(); ++Number)
-            CommitPiece(*m_Pieces[Number]);
-        if (m_SumsFile) m_Replacement.Commit(*m_SumsFile);
-        m_Replacement.Commit(*m_Pieces.front());
-        m_Files.FlushFolder(Folder);
+            Plan.Steps.push_back(StepFor(*m_Pieces[Number]));
+        if (m_SumsFile) {
+            CommitStep Sums = StepFor(*m_SumsFile);
+            if (m_SumsCopy) {
+                Sums.Kind = CommitStep::Earlier::CopiedBefore;
+                Sums.Aside = m_SumsCopy->Name();
+            }
+            Plan.Steps.push_back(std::move(Sums));
+        }
+        Plan.Steps.push_back(StepFor(*m_Pieces.front()));
+        const std::optional<FileIdentity> Last = m_Files.Identify(m_Pieces.front()->Name());
+        if (!Last) throw MakeFailure(FailureKind::FileNotFound, m_Pieces.front()->Target());
+        Plan.Last = *Last;
+        Plan.Stale = std::move(Stale);
+        m_Record->Replace(ComposeCommit(Plan));
+        m_Plan = Plan;
+
+        const CommitStep& First = Plan.Steps.back();
+        if (First.Kind == CommitStep::Earlier::MovedAside) m_Files.Rename(First.Name, First.Aside);
+        std::size_t Number = 1;
+        for (std::size_t Step = 0; Step + 1 < Plan.Steps.size(); ++Step) {
+            const CommitStep& Taking = Plan.Steps[Step];
+            WrittenFile& File = Number < m_Pieces.size() ? *m_Pieces[Number++] : *m_SumsFile;
+            if (Taking.Kind == CommitStep::Earlier::MovedAside)
+                m_Files.Rename(Taking.Name, Taking.Aside);
+            File.Commit();
+        }
+        m_Pieces.front()->Commit();
+        m_Files.FlushFolder(FolderPart(m_PieceBase));
         m_Standing = true;
-        for (const HostFailure& Failure : m_Replacement.Finish())
-            m_LateFailures.push_back(Failure);
+        m_Plan.reset();
+        m_SumsCopy.reset();
+        m_LateFailures = FinishCommit(m_Files, Plan);
     }
 
-    // A piece written under its own name (it was free) has it already; one
-    // written beside a taken name moves what bore it aside.
-    void CommitPiece(WrittenFile& Piece)
+    // A file's step in the commit: a name that holds anything now sends it
+    // aside, to a temporary's name chosen now, so that the record names it.
+    CommitStep StepFor(const WrittenFile& File)
     {
-        if (Piece.Replaces())
-            m_Replacement.Commit(Piece);
-        else
-            Piece.Commit();
+        CommitStep Step;
+        Step.Name = File.Target();
+        if (File.Name() != File.Target()) {
+            Step.New = File.Name();
+            if (m_Files.IsLink(Step.Name) || m_Files.Identify(Step.Name)) {
+                Step.Kind = CommitStep::Earlier::MovedAside;
+                Step.Aside = m_Files.TemporaryBeside(Step.Name);
+            }
+        }
+        return Step;
+    }
+
+    // The new set stands: "Terminato", then what its clean-up could not do.
+    // While anything was left, the record stays for the next run to finish.
+    bool Finish()
+    {
+        LetGo(m_LateFailures);
+        m_Host.SetCaption(std::string(texts::DoneCaption));
+        for (const HostFailure& Failure : m_LateFailures)
+            ReportFailure(m_Host, Failure);
+        return true;
+    }
+
+    // Takes the set for this run alone, first putting right what a stopped
+    // run left, and says what that was. False, after saying so, when another
+    // run holds the set.
+    bool HoldSet()
+    {
+        const std::string FirstPiece = PieceName(m_PieceBase, 0, m_Units);
+        try {
+            m_Record = m_Files.HoldIntentRecord(IntentRecordPath(FirstPiece));
+        } catch (const HostFailure& Failure) {
+            // The user knows the set's names, not its record's.
+            throw MakeFailure(FailureKind(Failure.Number), FirstPiece);
+        }
+        if (!m_Record)
+            return Refuse(
+                std::string(texts::SetBusyBefore) + FirstPiece + std::string(texts::SetBusyAfter),
+                MessageKind::WarningMessage, texts::SetBusyTitle);
+        const RecoveryResult Recovered
+            = PutRight(m_Files, *m_Record, FolderPart(FirstPiece), RecordAfter::KeepEmpty);
+        if (!Recovered.Failures.empty()) {
+            // What the record says is not done yet: nothing new may start.
+            m_Record.reset();
+            for (const HostFailure& Failure : Recovered.Failures)
+                ReportFailure(m_Host, Failure);
+            return false;
+        }
+        if (Recovered.Done != Recovery::None)
+            m_Host.ShowMessage(
+                RecoveryMessage(Recovered.Done, FirstPiece), MessageKind::PlainMessage);
+        return true;
+    }
+
+    // Lets go of the set: its record goes with it unless Failures left
+    // something for the next run to finish.
+    void LetGo(std::vector<HostFailure>& Failures) noexcept
+    {
+        if (!m_Record) return;
+        if (Failures.empty()) {
+            try {
+                m_Record->Remove();
+            } catch (const HostFailure& Failure) {
+                Failures.push_back(Failure);
+            } catch (...) {
+            }
+        }
+        m_Record.reset();
+    }
+
+    // A new file, noted in the record before a byte goes into it, so that a
+    // run stopped while it writes leaves nothing the next one does not know.
+    std::unique_ptr<WrittenFile> MakeFile(
+        const std::string& Target, std::uint32_t Permissions, Placement Where)
+    {
+        std::unique_ptr<WrittenFile> File = m_Files.CreateBeside(Target, Permissions, Where);
+        m_Record->Append(MadeNote(File->Name()));
+        return File;
+    }
+
+    // The sums file's name may hold the sums file of this source's set,
+    // which the new one replaces, or nothing. Anything else there (the
+    // user's own notes, another tool's sums, a link) is replaced only after
+    // the user says Yes. False after a No, with nothing written.
+    bool MayTakeSumsName()
+    {
+        const bool Link = m_Files.IsLink(m_SumsPath);
+        if (!Link && !m_Files.Identify(m_SumsPath)) return true;
+        if (!Link && IsSumsOfThisSet()) {
+            // Kept beside the set until the commit is over: the rollback puts
+            // it back from this copy.
+            const std::unique_ptr<ReadFile> Earlier = m_Files.OpenRead(m_SumsPath);
+            std::string Bytes = Earlier->Read(LargestSumsFile + 1);
+            m_SumsCopy = MakeFile(m_Files.TemporaryBeside(m_SumsPath), Earlier->Permissions(),
+                Placement::TargetWhenFree);
+            m_SumsCopy->Write(Bytes);
+            m_SumsCopy->Close();
+            return true;
+        }
+        if (m_Host.ShowMessage(std::string(texts::ForeignSumsBefore) + m_SumsPath
+                    + std::string(texts::ForeignSumsAfter),
+                MessageKind::ConfirmQuestion, std::string(texts::ReplaceTitle))
+            == MessageAnswer::Yes)
+            return true;
+        for (const HostFailure& Failure : Abandon())
+            ReportFailure(m_Host, Failure);
+        return false;
+    }
+
+    // Whether the file at the sums name reads as the sums file of a set of
+    // this source: its joined file's line, and lines for pieces of this
+    // set's names only.
+    bool IsSumsOfThisSet()
+    {
+        const SetSums Found
+            = ReadSetSums(m_Files, PieceName(m_PieceBase, 0, m_Units), m_Filename, MaxPieceCount);
+        return Found.State == SumsState::Usable;
     }
 
     bool RefusePieceAtSource()
@@ -573,7 +715,10 @@ private:
     std::vector<std::unique_ptr<WrittenFile>> m_Pieces;
     std::unique_ptr<WrittenFile> m_SumsFile; // none when no sums are written
     std::string m_SumsPath;
-    SetReplacement m_Replacement { m_Files };
+    std::unique_ptr<WrittenFile>
+        m_SumsCopy; // the earlier sums file's bytes, until the commit is over
+    std::unique_ptr<IntentRecord> m_Record; // the hold on the set, and its record
+    std::optional<CommitPlan> m_Plan; // the commit under way, to roll back
     bool m_Standing = false; // the new set has its names, on the device
     std::vector<std::string> m_StaleTails; // the sets whose leftover pieces go
     std::vector<HostFailure> m_LateFailures; // told once the set stands
@@ -603,7 +748,14 @@ namespace {
 template <typename Body> bool RunSplit(HostServices& Host, Splitter& Split, Body&& Run)
 {
     try {
-        return WithMemoryAsFailure(Run);
+        const bool Done = WithMemoryAsFailure(Run);
+        // A refusal that came before anything was written still lets go of
+        // the set.
+        if (!Done) {
+            for (const HostFailure& Failure : Split.Abandon())
+                ReportFailure(Host, Failure);
+        }
+        return Done;
     } catch (const HostFailure& Failure) {
         const std::vector<HostFailure> CleanUpFailures = Split.Abandon();
         ReportFailure(Host, Failure);

@@ -65,6 +65,15 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// The length and last write time of a file as the system keeps them: any
+// write changes one of them. A new link or a change of mode does not: the
+// bytes are the same.
+struct FileStamp {
+    std::int64_t Length = 0;
+    std::int64_t Modified = 0; // in the system's own units
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A regular file open for reading from its first byte. Closed when the
 // handle goes.
 class ReadFile {
@@ -87,6 +96,9 @@ public:
     virtual FileIdentity Identity() = 0;
     // Its permission bits (0777 and the like) when it was opened.
     virtual std::uint32_t Permissions() = 0;
+    // What the system tells of the open file now: compared with what it told
+    // at first, whether anyone wrote to it meanwhile.
+    virtual FileStamp Stamp() = 0;
 };
 
 // Sees, in order, every byte a copy moves: the sums of a set are made from
@@ -106,6 +118,9 @@ public:
     virtual ~WrittenFile() = default;
     // The name the file is meant to bear; failures name it.
     virtual const std::string& Target() const = 0;
+    // The name the file bears now: its temporary, or its target once
+    // committed (or when it was made under it); empty once discarded.
+    virtual const std::string& Name() const = 0;
     // The file the target's name led to when this one was created (links
     // followed), if any: what a commit would take the name from.
     virtual std::optional<FileIdentity> Replaces() const = 0;
@@ -144,24 +159,31 @@ public:
     virtual std::unique_ptr<ReadFile> ReadBack() = 0;
 };
 
-// A file moved aside from its name under a temporary one in the same
-// folder, so that a set can be replaced in one step and put back whole when
-// the replacement fails. A handle that goes leaves the file set aside: it is
-// never lost by accident.
-class SetAsideFile {
+// The record of a set's changes, beside its first piece, held by one
+// process at a time: the one writer of the set. While it is held nobody else
+// changes the set's names; a record that nobody holds and that is not empty
+// tells of a run that was stopped half-way, which the next run puts right
+// from what it says. The hold ends when the handle goes; the file stays
+// until Remove.
+class IntentRecord {
 public:
-    virtual ~SetAsideFile() = default;
-    // The name it was moved from.
-    virtual const std::string& Path() const = 0;
-    // The name it bears meanwhile.
-    virtual const std::string& Temporary() const = 0;
-    // Puts it back under Path, replacing whatever bears that name now.
-    // Throws when it cannot, never for an interruption: a rollback must
-    // finish.
-    virtual void Restore() = 0;
-    // Removes it for good; the same guarantees as Restore.
-    virtual void Drop() = 0;
+    virtual ~IntentRecord() = default;
+    // Everything the record holds, from its first byte.
+    virtual std::string Read() = 0;
+    // Adds Bytes at the end, without waiting for the device: a note that a
+    // power cut may lose.
+    virtual void Append(std::string_view Bytes) = 0;
+    // Replaces what the record holds with Bytes, and returns once they are
+    // on the device.
+    virtual void Replace(std::string_view Bytes) = 0;
+    // Removes the record's file; the hold lasts until the handle goes.
+    // Never throws for an interruption: a clean-up must finish.
+    virtual void Remove() = 0;
 };
+
+// Whether a rename may stop for the user's request to stop: the steps of a
+// change may, those that put things right after one never do.
+enum class MoveRole { Work, CleanUp };
 
 // Where a new file is made while it is written.
 enum class Placement {
@@ -206,10 +228,21 @@ public:
     virtual std::unique_ptr<WrittenFile> StandardOutput() { return nullptr; }
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
-    // Moves what bears the name Path (a file or a link, never followed)
-    // aside under a temporary name in its folder; nothing when the name is
-    // free.
-    virtual std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) = 0;
+    // Whether the name Path is a link (followed by every other service).
+    virtual bool IsLink(const std::string& Path) = 0;
+    // A temporary's name (".fettarola-XXXXXXXX.tmp") in the folder of Path
+    // that nothing bears now.
+    virtual std::string TemporaryBeside(const std::string& Path) = 0;
+    // Gives what bears the name From (a file or a link, never followed) the
+    // name To, in the same folder, replacing what bears To unless it is a
+    // folder. A rename in the Work role throws Interrupted, having moved
+    // nothing, once the user asked to stop; in the CleanUp role never.
+    virtual void Rename(
+        const std::string& From, const std::string& To, MoveRole Role = MoveRole::Work)
+        = 0;
+    // Holds the intent record at Path for this process alone, making it empty
+    // when there is none; nothing when another process holds it.
+    virtual std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) = 0;
     // Removes what bears the name Path (a link, not what it leads to); a
     // free name is no failure. Never throws for an interruption.
     virtual void Remove(const std::string& Path) = 0;

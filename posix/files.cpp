@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,12 @@ public:
         return { std::uint64_t(m_Status.st_dev), std::uint64_t(m_Status.st_ino) };
     }
     std::uint32_t Permissions() override { return std::uint32_t(m_Status.st_mode & 07777); }
+    FileStamp Stamp() override
+    {
+        const struct stat Now = StatusOf(m_Descriptor, m_Path);
+        return { std::int64_t(Now.st_size),
+            std::int64_t(Now.st_mtim.tv_sec) * 1000000000 + Now.st_mtim.tv_nsec };
+    }
     int Descriptor() const { return m_Descriptor; }
 
 private:
@@ -194,6 +201,7 @@ public:
     PosixWrittenFile& operator=(const PosixWrittenFile&) = delete;
 
     const std::string& Target() const override { return m_Target; }
+    const std::string& Name() const override { return m_Committed ? m_Target : m_Temporary; }
     std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
 
     void Write(std::string_view Bytes) override
@@ -377,29 +385,59 @@ private:
     std::int64_t m_WrittenBack = 0; // of which the kernel was asked to write back
 };
 
-class PosixSetAsideFile final : public SetAsideFile {
+// The intent record: a descriptor held with flock, which the kernel lets go
+// of when the process ends however it ends, so a killed run never leaves a
+// set locked.
+class PosixIntentRecord final : public IntentRecord {
 public:
-    PosixSetAsideFile(std::string Path, std::string Temporary)
-        : m_Path(std::move(Path))
-        , m_Temporary(std::move(Temporary))
+    PosixIntentRecord(int Descriptor, std::string Path)
+        : m_Descriptor(Descriptor)
+        , m_Path(std::move(Path))
     {
     }
-    const std::string& Path() const override { return m_Path; }
-    const std::string& Temporary() const override { return m_Temporary; }
-    void Restore() override
+    ~PosixIntentRecord() override { ::close(m_Descriptor); }
+    PosixIntentRecord(const PosixIntentRecord&) = delete;
+    PosixIntentRecord& operator=(const PosixIntentRecord&) = delete;
+
+    std::string Read() override
     {
-        if (Uninterrupted([&] { return ::rename(m_Temporary.c_str(), m_Path.c_str()); }) != 0)
+        std::string Text;
+        char Part[4096];
+        for (off_t At = 0;;) {
+            const ssize_t Got = ::pread(m_Descriptor, Part, sizeof Part, At);
+            if (Got < 0) {
+                if (errno == EINTR) continue;
+                throw FailureFromErrno(errno, m_Path);
+            }
+            if (Got == 0) return Text;
+            Text.append(Part, std::size_t(Got));
+            At += Got;
+        }
+    }
+    void Append(std::string_view Bytes) override
+    {
+        const off_t End = ::lseek(m_Descriptor, 0, SEEK_END);
+        if (End < 0) throw FailureFromErrno(errno, m_Path);
+        WriteAll(m_Descriptor, Bytes, m_Path);
+    }
+    void Replace(std::string_view Bytes) override
+    {
+        if (Uninterrupted([&] { return ::ftruncate(m_Descriptor, 0); }) != 0
+            || ::lseek(m_Descriptor, 0, SEEK_SET) < 0)
+            throw FailureFromErrno(errno, m_Path);
+        WriteAll(m_Descriptor, Bytes, m_Path);
+        if (Uninterrupted([&] { return ::fdatasync(m_Descriptor); }) != 0)
             throw FailureFromErrno(errno, m_Path);
     }
-    void Drop() override
+    void Remove() override
     {
-        if (Uninterrupted([&] { return ::unlink(m_Temporary.c_str()); }) != 0 && errno != ENOENT)
-            throw FailureFromErrno(errno, m_Temporary);
+        if (Uninterrupted([&] { return ::unlink(m_Path.c_str()); }) != 0 && errno != ENOENT)
+            throw FailureFromErrno(errno, m_Path);
     }
 
 private:
+    int m_Descriptor;
     std::string m_Path;
-    std::string m_Temporary;
 };
 
 FileIdentity IdentityOf(const struct stat& Status)
@@ -456,6 +494,7 @@ public:
     }
 
     const std::string& Target() const override { return m_Name; }
+    const std::string& Name() const override { return m_Name; }
     std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
     void Write(std::string_view Bytes) override { WriteAll(STDOUT_FILENO, Bytes, m_Name); }
     void WriteAt(std::int64_t, std::string_view) override
@@ -573,27 +612,57 @@ std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)
     return FileIdentity { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
 }
 
-std::unique_ptr<SetAsideFile> PosixFiles::SetAside(const std::string& Path)
+bool PosixFiles::IsLink(const std::string& Path)
 {
-    ThrowIfInterrupted();
     struct stat Status;
-    if (::lstat(Path.c_str(), &Status) != 0) {
-        if (errno == ENOENT) return nullptr;
-        throw FailureFromErrno(errno, Path);
-    }
-    // A folder bears no piece, and what is set aside must go with one
-    // unlink.
-    if (S_ISDIR(Status.st_mode)) throw MakeFailure(FailureKind::IsFolder, Path);
+    return ::lstat(Path.c_str(), &Status) == 0 && S_ISLNK(Status.st_mode);
+}
+
+std::string PosixFiles::TemporaryBeside(const std::string& Path)
+{
     const std::string Folder = FolderOf(Path);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
-        // A link at the temporary name is never made by us: RENAME_NOREPLACE
-        // would say so where the kernel has it, and a random name of eight
-        // letters meets no other.
         struct stat Taken;
-        if (::lstat(Temporary.c_str(), &Taken) == 0) continue;
-        if (::rename(Path.c_str(), Temporary.c_str()) != 0) throw FailureFromErrno(errno, Path);
-        return std::make_unique<PosixSetAsideFile>(Path, std::move(Temporary));
+        if (::lstat(Temporary.c_str(), &Taken) != 0 && errno == ENOENT) return Temporary;
+    }
+    throw MakeFailure(FailureKind::FileExists, Path);
+}
+
+void PosixFiles::Rename(const std::string& From, const std::string& To, MoveRole Role)
+{
+    if (Role == MoveRole::Work) ThrowIfInterrupted();
+    // rename() itself would put a folder in place of an empty one.
+    struct stat Status;
+    if (::lstat(From.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode))
+        throw MakeFailure(FailureKind::IsFolder, From);
+    if (Uninterrupted([&] { return ::rename(From.c_str(), To.c_str()); }) != 0)
+        throw FailureFromErrno(errno, errno == ENOENT ? From : To);
+}
+
+std::unique_ptr<IntentRecord> PosixFiles::HoldIntentRecord(const std::string& Path)
+{
+    ThrowIfInterrupted();
+    // The holder removes the record while it holds it: a run that opened the
+    // file just before may lock one that no longer bears the name, and
+    // tries again.
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        int Descriptor = -1;
+        while ((Descriptor = ::open(
+                    Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666))
+            < 0)
+            RetryOrStopCreating(errno, Path);
+        auto Record = std::make_unique<PosixIntentRecord>(Descriptor, Path);
+        if (Uninterrupted([&] { return ::flock(Descriptor, LOCK_EX | LOCK_NB); }) != 0) {
+            if (errno == EWOULDBLOCK) return nullptr;
+            throw FailureFromErrno(errno, Path);
+        }
+        const struct stat Held = StatusOf(Descriptor, Path);
+        if (!S_ISREG(Held.st_mode)) throw MakeFailure(FailureKind::NotRegularFile, Path);
+        struct stat Named;
+        if (::lstat(Path.c_str(), &Named) == 0 && Named.st_dev == Held.st_dev
+            && Named.st_ino == Held.st_ino)
+            return Record;
     }
     throw MakeFailure(FailureKind::FileExists, Path);
 }

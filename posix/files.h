@@ -25,7 +25,10 @@ public:
         Placement Where = Placement::Temporary) override;
     std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
-    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    bool IsLink(const std::string& Path) override;
+    std::string TemporaryBeside(const std::string& Path) override;
+    void Rename(const std::string& From, const std::string& To, MoveRole Role) override;
+    std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder) override;

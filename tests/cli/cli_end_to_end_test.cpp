@@ -489,7 +489,7 @@ TEST_F(CliTest, AMissingFolderIsAPathFailure)
     EXPECT_EQ(Split.Status, 1);
     EXPECT_EQ(Split.Err,
         "Errore #76: Percorso non trovato: " + Missing
-            + "/dati.bin.xxh128\nErrore durante la suddivisione del file...\n");
+            + "/dati.000\nErrore durante la suddivisione del file...\n");
     const CliRun Join = RunCli({ "join", Folder / "dati.000", "-y", "--into=" + Missing });
     EXPECT_EQ(Join.Status, 1);
     EXPECT_EQ(Join.Err,

@@ -38,9 +38,18 @@ public:
     {
         return m_Real.Identify(Path);
     }
-    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override
+    bool IsLink(const std::string& Path) override { return m_Real.IsLink(Path); }
+    std::string TemporaryBeside(const std::string& Path) override
     {
-        return m_Real.SetAside(Path);
+        return m_Real.TemporaryBeside(Path);
+    }
+    void Rename(const std::string& From, const std::string& To, MoveRole Role) override
+    {
+        m_Real.Rename(From, To, Role);
+    }
+    std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override
+    {
+        return m_Real.HoldIntentRecord(Path);
     }
     void Remove(const std::string& Path) override { m_Real.Remove(Path); }
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override

@@ -324,6 +324,12 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
                 { "Autorizzazione negata: " + (Folder / "prova.001"), MessageKind::WarningMessage,
                     "Errore #70" } };
         }
+        // A clean-up that could not finish (the rollback's own flush of the
+        // folder fails as the commit's did) leaves the set's record, and the
+        // next split finishes it first.
+        const bool LeftForNextRun
+            = Fault.Op == Operation::Remove || Fault.Op == Operation::FlushFolder;
+        if (Fault.Op == Operation::FlushFolder) Expected.push_back(Expected.front());
         EXPECT_FALSE(SplitFile(Same, Path, 100));
         EXPECT_EQ(Same.Messages(), Expected);
         // A caption is shown once the bytes it counts are written: after a
@@ -331,13 +337,25 @@ TEST_P(SplitFaultTest, EveryFailureRemovesThePiecesWrittenAndLeavesNothingOpen)
         EXPECT_EQ(Same.Captions().empty() ? "" : Same.Captions().back(), Fault.LastCaption);
         EXPECT_EQ(Same.FileService.OpenHandles, 0);
         if (Fault.Op != Operation::Remove) {
-            EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.zip" });
+            const std::vector<std::string> Left = LeftForNextRun
+                ? std::vector<std::string> { "prova.000.fettarola-intent", "prova.zip" }
+                : std::vector<std::string> { "prova.zip" };
+            EXPECT_EQ(Folder.Names(), Left);
         }
         EXPECT_TRUE(ReadAll(Path) == Source);
 
         // Nothing was left open: the same host splits at once.
         Same.FileService.ClearFaults();
+        Same.Forget();
         ASSERT_TRUE(SplitFile(Same, Path, 100));
+        if (LeftForNextRun) {
+            EXPECT_EQ(Same.Messages(),
+                (std::vector<RecordedMessage> {
+                    { "Una suddivisione che scriveva '" + (Folder / "prova.000")
+                            + "' era stata interrotta: è stata annullata, e ogni file è tornato "
+                              "com'era prima.",
+                        MessageKind::PlainMessage, "" } }));
+        }
         EXPECT_EQ(Folder.Names(),
             (std::vector<std::string> {
                 "prova.000", "prova.001", "prova.002", "prova.zip", "prova.zip.xxh128" }));

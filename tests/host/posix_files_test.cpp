@@ -284,7 +284,7 @@ struct AsideCase {
     std::function<void(const TempFolder&, const std::string& Path)> Make;
 };
 
-TEST(PosixFilesTest, WhatIsSetAsideComesBackOverItsReplacementOrGoesForGood)
+TEST(PosixFilesTest, ANameSetAsideComesBackOverItsReplacementOrGoesForGood)
 {
     const AsideCase Cases[] = {
         { "a file",
@@ -306,42 +306,46 @@ TEST(PosixFilesTest, WhatIsSetAsideComesBackOverItsReplacementOrGoesForGood)
         Case.Make(Folder, Path);
         const std::string Before = WhatBears(Path);
         PosixFiles Files;
+        EXPECT_EQ(Files.IsLink(Path), Case.What != std::string("a file"));
 
-        auto Aside = Files.SetAside(Path);
-        ASSERT_TRUE(Aside);
-        EXPECT_EQ(Aside->Path(), Path);
-        EXPECT_EQ(FolderOf(Aside->Temporary()), FolderOf(Path));
-        EXPECT_TRUE(IsTemporaryName(Aside->Temporary().substr(FolderOf(Path).size())))
-            << Aside->Temporary();
+        const std::string Aside = Files.TemporaryBeside(Path);
+        EXPECT_EQ(FolderOf(Aside), FolderOf(Path));
+        EXPECT_TRUE(IsTemporaryName(Aside.substr(FolderOf(Path).size()))) << Aside;
+        EXPECT_EQ(WhatBears(Aside), "");
+        Files.Rename(Path, Aside, MoveRole::Work);
         EXPECT_EQ(WhatBears(Path), "");
-        EXPECT_EQ(WhatBears(Aside->Temporary()), Before);
+        EXPECT_EQ(WhatBears(Aside), Before);
 
         auto New = Files.CreateBeside(Path, 0644);
         New->Write("nuovo");
         New->Commit();
-        Aside->Restore();
+        Files.Rename(Aside, Path, MoveRole::CleanUp);
         EXPECT_EQ(WhatBears(Path), Before);
 
-        auto Again = Files.SetAside(Path);
-        ASSERT_TRUE(Again);
-        Again->Drop();
+        Files.Remove(Path);
         EXPECT_EQ(Folder.Names(), std::vector<std::string> { "altrove" });
         EXPECT_EQ(ReadAll(Elsewhere), "intatto");
     }
 }
 
-TEST(PosixFilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)
+TEST(PosixFilesTest, AFreeNameIsNoFailureToRemoveAndAFolderIsNeitherMovedNorRemoved)
 {
     TempFolder Folder;
     PosixFiles Files;
-    EXPECT_EQ(Files.SetAside(Folder / "manca"), nullptr);
-    EXPECT_EQ(Files.SetAside(Folder / "manca/dentro"), nullptr);
     Files.Remove(Folder / "manca");
     Files.Remove(Folder / "manca/dentro");
+    std::string Description;
+    EXPECT_EQ(
+        FailureNumberOf([&] { Files.Rename(Folder / "manca", Folder / "altro", MoveRole::Work); },
+            &Description),
+        53);
+    EXPECT_EQ(Description, FailureReason(FailureKind::FileNotFound) + ": " + (Folder / "manca"));
 
     ASSERT_EQ(::mkdir((Folder / "cartella").c_str(), 0755), 0);
-    std::string Description;
-    EXPECT_EQ(FailureNumberOf([&] { Files.SetAside(Folder / "cartella"); }, &Description), 75);
+    EXPECT_EQ(FailureNumberOf(
+                  [&] { Files.Rename(Folder / "cartella", Folder / "altro", MoveRole::Work); },
+                  &Description),
+        75);
     EXPECT_EQ(Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
     EXPECT_EQ(FailureNumberOf([&] { Files.Remove(Folder / "cartella"); }, &Description), 75);
     EXPECT_EQ(Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
@@ -353,6 +357,38 @@ TEST(PosixFilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)
     EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "altrove", "cartella" }));
 }
 
+TEST(PosixFilesTest, AnIntentRecordIsHeldByOneHandleAtATimeAndKeepsWhatItIsGiven)
+{
+    TempFolder Folder;
+    PosixFiles Files;
+    const std::string Path = Folder / "prova.000.fettarola-intent";
+    {
+        auto Record = Files.HoldIntentRecord(Path);
+        ASSERT_TRUE(Record);
+        EXPECT_EQ(Record->Read(), "");
+        // The kernel's lock belongs to one opening of the file: a second one,
+        // even in the same process, is refused at once.
+        EXPECT_EQ(Files.HoldIntentRecord(Path), nullptr);
+        Record->Append("uno\n");
+        Record->Append("due\n");
+        EXPECT_EQ(Record->Read(), "uno\ndue\n");
+        Record->Replace("tre\n");
+        EXPECT_EQ(ReadAll(Path), "tre\n");
+    }
+    // Let go of, it stays for the next holder, which finds what it held.
+    auto Next = Files.HoldIntentRecord(Path);
+    ASSERT_TRUE(Next);
+    EXPECT_EQ(Next->Read(), "tre\n");
+    Next->Remove();
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> {});
+    // A link at the record's name is never followed.
+    const std::string Elsewhere = Folder.Write("altrove", "intatto");
+    ASSERT_EQ(::symlink(Elsewhere.c_str(), Path.c_str()), 0);
+    Next.reset();
+    EXPECT_NE(FailureNumberOf([&] { Files.HoldIntentRecord(Path); }), 0);
+    EXPECT_EQ(ReadAll(Elsewhere), "intatto");
+}
+
 TEST(PosixFilesTest, TheTemporariesInAFolderAreOursAloneInNameOrder)
 {
     TempFolder Folder;
@@ -360,11 +396,13 @@ TEST(PosixFilesTest, TheTemporariesInAFolderAreOursAloneInNameOrder)
     PosixFiles Files;
     // What a killed run leaves: a file set aside, a link set aside, and a
     // new file that never took its name.
-    auto File = Files.SetAside(Folder.Write("prova.000", "vecchio"));
+    const std::string File = Files.TemporaryBeside(Folder / "prova.000");
+    Files.Rename(Folder.Write("prova.000", "vecchio"), File, MoveRole::Work);
     ASSERT_EQ(::symlink("manca", (Folder / "prova.001").c_str()), 0);
-    auto Link = Files.SetAside(Folder / "prova.001");
+    const std::string Link = Files.TemporaryBeside(Folder / "prova.001");
+    Files.Rename(Folder / "prova.001", Link, MoveRole::Work);
     const std::string Unnamed = Folder.Write(".fettarola-00000000.tmp", "nuovo");
-    std::vector<std::string> Ours = { File->Temporary(), Link->Temporary(), Unnamed };
+    std::vector<std::string> Ours = { File, Link, Unnamed };
     std::sort(Ours.begin(), Ours.end());
 
     for (const char* Other :
@@ -412,8 +450,10 @@ std::string CleanUpAfterAnInterruption()
     Folder.Write("prova.000", "vecchio");
     Folder.Write("prova.001", "vecchio");
     Folder.Write("prova.002", "vecchio");
-    auto Kept = Files.SetAside(Folder / "prova.000");
-    auto Dropped = Files.SetAside(Folder / "prova.001");
+    const std::string Kept = Files.TemporaryBeside(Folder / "prova.000");
+    Files.Rename(Folder / "prova.000", Kept, MoveRole::Work);
+    const std::string Dropped = Files.TemporaryBeside(Folder / "prova.001");
+    Files.Rename(Folder / "prova.001", Dropped, MoveRole::Work);
     Files.CreateBeside(Folder / "prova.000", 0644)->Commit();
     auto Unfinished = Files.CreateBeside(Folder / "prova.003", 0644);
 
@@ -422,13 +462,14 @@ std::string CleanUpAfterAnInterruption()
     ::raise(SIGINT);
     std::string Problems;
     try {
-        Files.SetAside(Folder / "prova.002");
+        Files.Rename(
+            Folder / "prova.002", Files.TemporaryBeside(Folder / "prova.002"), MoveRole::Work);
         Problems += "the interruption was not seen; ";
     } catch (const Interrupted&) {
     }
     try {
-        Kept->Restore();
-        Dropped->Drop();
+        Files.Rename(Kept, Folder / "prova.000", MoveRole::CleanUp);
+        Files.Remove(Dropped);
         Files.Remove(Folder / "prova.002");
         Unfinished->Discard();
     } catch (const Interrupted&) {

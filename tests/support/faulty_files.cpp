@@ -28,6 +28,7 @@ public:
     }
     FileIdentity Identity() override { return m_Real->Identity(); }
     std::uint32_t Permissions() override { return m_Real->Permissions(); }
+    FileStamp Stamp() override { return m_Real->Stamp(); }
     ReadFile& Real() { return *m_Real; }
 
 private:
@@ -46,6 +47,7 @@ public:
     ~FaultyWrittenFile() override { --m_Files.OpenHandles; }
 
     const std::string& Target() const override { return m_Real->Target(); }
+    const std::string& Name() const override { return m_Real->Name(); }
     std::optional<FileIdentity> Replaces() const override { return m_Real->Replaces(); }
     void Write(std::string_view Bytes) override
     {
@@ -104,39 +106,53 @@ private:
     std::unique_ptr<WrittenFile> m_Real;
 };
 
-class FaultySetAside final : public SetAsideFile {
+class FaultyRecord final : public IntentRecord {
 public:
-    FaultySetAside(FaultyFiles& Files, std::unique_ptr<SetAsideFile> Real)
+    FaultyRecord(FaultyFiles& Files, std::unique_ptr<IntentRecord> Real, std::string Path)
         : m_Files(Files)
         , m_Real(std::move(Real))
+        , m_Path(std::move(Path))
     {
     }
-    const std::string& Path() const override { return m_Real->Path(); }
-    const std::string& Temporary() const override { return m_Real->Temporary(); }
-    void Restore() override
+    std::string Read() override { return m_Real->Read(); }
+    void Append(std::string_view Bytes) override
     {
-        m_Files.Check(Operation::Restore, Path());
-        m_Real->Restore();
+        m_Files.Check(Operation::Record, m_Path);
+        m_Real->Append(Bytes);
     }
-    void Drop() override
+    void Replace(std::string_view Bytes) override
     {
-        m_Files.Check(Operation::Remove, Path());
-        m_Real->Drop();
+        m_Files.Check(Operation::Record, m_Path);
+        m_Real->Replace(Bytes);
+    }
+    void Remove() override
+    {
+        m_Files.Check(Operation::Remove, m_Path);
+        m_Real->Remove();
     }
 
 private:
     FaultyFiles& m_Files;
-    std::unique_ptr<SetAsideFile> m_Real;
+    std::unique_ptr<IntentRecord> m_Real;
+    std::string m_Path;
 };
 
 } // namespace
 
-std::unique_ptr<SetAsideFile> FaultyFiles::SetAside(const std::string& Path)
+void FaultyFiles::Rename(const std::string& From, const std::string& To, MoveRole Role)
 {
-    Check(Operation::SetAside, Path);
-    std::unique_ptr<SetAsideFile> Real = m_Real->SetAside(Path);
+    if (Role == MoveRole::Work)
+        Check(Operation::SetAside, From);
+    else
+        Check(Operation::Restore, To);
+    m_Real->Rename(From, To, Role);
+}
+
+std::unique_ptr<IntentRecord> FaultyFiles::HoldIntentRecord(const std::string& Path)
+{
+    std::unique_ptr<IntentRecord> Real = m_Real->HoldIntentRecord(Path);
     if (!Real) return nullptr;
-    return std::make_unique<FaultySetAside>(*this, std::move(Real));
+    return std::make_unique<FaultyRecord>(*this, std::move(Real), Path);
 }
 
 void FaultyFiles::Remove(const std::string& Path)

@@ -20,7 +20,9 @@ namespace fettarola::testing {
 
 // WriteAt is the header written over a piece's first bytes; Rename is a
 // commit, SetAside and Restore the moves of an earlier file away from its
-// name and back; Remove covers Discard, Drop and Remove.
+// name and back (a rename in the Work role and one in the CleanUp role,
+// named by the file moved and by the name it gets back); Remove covers
+// Discard and Remove; Record the intent record's writes.
 enum class Operation {
     Open,
     Create,
@@ -35,6 +37,7 @@ enum class Operation {
     Restore,
     Remove,
     FlushFolder,
+    Record,
 };
 
 class FaultyFiles final : public FileServices {
@@ -65,7 +68,13 @@ public:
     {
         return m_Real->Identify(Path);
     }
-    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    bool IsLink(const std::string& Path) override { return m_Real->IsLink(Path); }
+    std::string TemporaryBeside(const std::string& Path) override
+    {
+        return m_Real->TemporaryBeside(Path);
+    }
+    void Rename(const std::string& From, const std::string& To, MoveRole Role) override;
+    std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder) override;

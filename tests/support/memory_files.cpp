@@ -37,6 +37,10 @@ public:
     }
     FileIdentity Identity() override { return { 1, m_Contents->Inode }; }
     std::uint32_t Permissions() override { return 0644; }
+    FileStamp Stamp() override
+    {
+        return { std::int64_t(m_Contents->Bytes.size()), m_Contents->Version };
+    }
 
 private:
     MemoryFiles& m_Files;
@@ -59,9 +63,10 @@ public:
     }
     ~MemoryWrittenFile() override
     {
-        if (!m_Committed && !m_Temporary.empty()) m_Files.Erase(m_Temporary);
+        if (!m_Files.Dead() && !m_Committed && !m_Temporary.empty()) m_Files.Erase(m_Temporary);
     }
     const std::string& Target() const override { return m_Target; }
+    const std::string& Name() const override { return m_Committed ? m_Target : m_Temporary; }
     std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
     void Write(std::string_view Bytes) override
     {
@@ -89,7 +94,7 @@ public:
     void Commit() override
     {
         m_Files.Count("Commit", m_Target, OperationRole::Work);
-        if (m_Temporary != m_Target) m_Files.Rename(m_Temporary, m_Target);
+        if (m_Temporary != m_Target) m_Files.Move(m_Temporary, m_Target);
         m_Committed = true;
     }
     void Discard() override
@@ -116,43 +121,67 @@ private:
     bool m_Committed = false;
 };
 
-class MemorySetAside final : public SetAsideFile {
+class MemoryRecord final : public IntentRecord {
 public:
-    MemorySetAside(MemoryFiles& Files, std::string Path, std::string Temporary)
+    MemoryRecord(MemoryFiles& Files, std::string Path)
         : m_Files(Files)
         , m_Path(std::move(Path))
-        , m_Temporary(std::move(Temporary))
     {
     }
-    const std::string& Path() const override { return m_Path; }
-    const std::string& Temporary() const override { return m_Temporary; }
-    void Restore() override
+    // A kill lets go of the hold as the kernel would.
+    ~MemoryRecord() override { m_Files.LetGo(m_Path); }
+    std::string Read() override
     {
-        m_Files.Count("Restore", m_Path, OperationRole::CleanUp);
-        m_Files.Rename(m_Temporary, m_Path);
+        m_Files.Count("RecordRead", m_Path, OperationRole::Work);
+        const auto Found = m_Files.Files().find(m_Path);
+        return Found == m_Files.Files().end() ? std::string() : Found->second->Bytes;
     }
-    void Drop() override
+    void Append(std::string_view Bytes) override
     {
-        m_Files.Count("Drop", m_Temporary, OperationRole::CleanUp);
-        m_Files.Erase(m_Temporary);
+        m_Files.Count("RecordAppend", m_Path, OperationRole::Work);
+        Contents().Bytes += Bytes;
+    }
+    void Replace(std::string_view Bytes) override
+    {
+        m_Files.Count("RecordReplace", m_Path, OperationRole::Work);
+        Contents().Bytes = Bytes;
+    }
+    void Remove() override
+    {
+        m_Files.Count("RecordRemove", m_Path, OperationRole::CleanUp);
+        m_Files.Erase(m_Path);
     }
 
 private:
+    MemoryFiles::File& Contents()
+    {
+        if (m_Files.Files().count(m_Path) == 0) m_Files.Put(m_Path, {});
+        return *m_Files.Files().at(m_Path);
+    }
+
     MemoryFiles& m_Files;
     std::string m_Path;
-    std::string m_Temporary;
 };
 
 } // namespace
 
-std::unique_ptr<SetAsideFile> MemoryFiles::SetAside(const std::string& Path)
+std::string MemoryFiles::TemporaryBeside(const std::string& Path)
 {
-    Count("SetAside", Path, OperationRole::Work);
-    if (m_Files.count(Path) == 0) return nullptr;
-    const std::string Temporary
-        = FolderOf(Path) + ".fettarola-" + std::to_string(m_NextInode++) + ".tmp";
-    Rename(Path, Temporary);
-    return std::make_unique<MemorySetAside>(*this, Path, Temporary);
+    return FolderOf(Path) + ".fettarola-" + std::to_string(m_NextInode++) + ".tmp";
+}
+
+void MemoryFiles::Rename(const std::string& From, const std::string& To, MoveRole Role)
+{
+    Count("Rename", From, Role == MoveRole::Work ? OperationRole::Work : OperationRole::CleanUp);
+    Move(From, To);
+}
+
+std::unique_ptr<IntentRecord> MemoryFiles::HoldIntentRecord(const std::string& Path)
+{
+    Count("HoldIntentRecord", Path, OperationRole::Work);
+    if (!m_Held.insert(Path).second) return nullptr;
+    if (m_Files.count(Path) == 0) Put(Path, {});
+    return std::make_unique<MemoryRecord>(*this, Path);
 }
 
 void MemoryFiles::Remove(const std::string& Path)
@@ -223,11 +252,13 @@ void MemoryFiles::ResetFaults()
     m_Planned.clear();
     m_Met.clear();
     m_Interrupted = false;
+    m_Dead = false;
     m_Operations = 0;
 }
 
 void MemoryFiles::Count(std::string_view Operation, const std::string& Path, OperationRole Role)
 {
+    if (m_Dead) throw Killed {};
     const std::int64_t Number = m_Operations++;
     if (BeforeOperation) BeforeOperation(Number, Operation, Path);
     const auto Planned = m_Planned.find(Number);
@@ -235,13 +266,17 @@ void MemoryFiles::Count(std::string_view Operation, const std::string& Path, Ope
         m_Met.push_back({ Number, Planned->second, Role, std::string(Operation), Path });
         if (Planned->second == FaultKind::Failure)
             throw MakeFailure(FailureKind::InputOutput, Path);
+        if (Planned->second == FaultKind::Kill) {
+            m_Dead = true;
+            throw Killed {};
+        }
         m_Interrupted = true;
     }
     // SIGINT's number: what a Ctrl-C would have brought.
     if (m_Interrupted && Role == OperationRole::Work) throw Interrupted(2);
 }
 
-void MemoryFiles::Rename(const std::string& From, const std::string& To)
+void MemoryFiles::Move(const std::string& From, const std::string& To)
 {
     const auto Found = m_Files.find(From);
     if (Found == m_Files.end()) throw MakeFailure(FailureKind::FileNotFound, From);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,18 @@ enum class FaultKind {
     // never does (see OperationRole): the interruption waits for the next
     // operation that may throw it.
     Interruption,
+    // The program is killed before this operation: it and every later one
+    // throw Killed, and no handle does anything as it goes, as after a
+    // SIGKILL; the files stay as they are, and a hold on a record is let
+    // go. Revive brings the files back to life for the next run.
+    Kill,
 };
 
+// What a killed program's operations throw: nothing in the engine knows it.
+struct Killed { };
+
 // A clean-up is what a rollback must be able to finish: WrittenFile::Discard,
-// SetAsideFile::Restore and Drop, FileServices::Remove. It may fail, it is
+// a rename in the CleanUp role, FileServices::Remove and IntentRecord::Remove. It may fail, it is
 // never interrupted.
 enum class OperationRole { Work, CleanUp };
 
@@ -49,6 +58,7 @@ public:
     struct File {
         std::string Bytes;
         std::uint64_t Inode = 0;
+        std::int64_t Version = 0; // a test that writes into an open file counts it up
     };
 
     // Puts a file under Name, replacing what was there. No operation: a
@@ -64,9 +74,10 @@ public:
     // way, and counts operations from 0 again.
     void ResetFaults();
     // Operations counted so far: every OpenRead, Read, CreateBeside, Write,
-    // WriteAt, CopyFrom, Flush, Close, Commit, Discard, SetAside, Restore,
-    // Drop, Remove, FlushAll and FlushFolder. Identify and TemporariesIn
-    // only look, and are not counted.
+    // WriteAt, CopyFrom, Flush, Close, Commit, Discard, Rename, Remove,
+    // FlushAll, FlushFolder, HoldIntentRecord and the record's Read, Append,
+    // Replace and Remove. Identify, IsLink, TemporaryBeside and
+    // TemporariesIn only look, and are not counted.
     std::int64_t OperationCount() const { return m_Operations; }
     // The planned faults that operations have met so far, in order.
     const std::vector<MetFault>& FaultsMet() const { return m_Met; }
@@ -77,7 +88,17 @@ public:
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
-    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    bool IsLink(const std::string&) override { return false; }
+    std::string TemporaryBeside(const std::string& Path) override;
+    void Rename(const std::string& From, const std::string& To, MoveRole Role) override;
+    std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override;
+
+    // After a kill: the files work again, for the run that comes next.
+    void Revive() { m_Dead = false; }
+    bool Dead() const { return m_Dead; }
+    // A record held now, by name.
+    bool Holds(const std::string& Path) const { return m_Held.count(Path) != 0; }
+    void LetGo(const std::string& Path) { m_Held.erase(Path); }
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder) override;
@@ -87,7 +108,7 @@ public:
     // planned for it, if any.
     void Count(std::string_view Operation, const std::string& Path, OperationRole Role);
     // For the handles: a file is renamed, or removed, without counting.
-    void Rename(const std::string& From, const std::string& To);
+    void Move(const std::string& From, const std::string& To);
     void Erase(const std::string& Path) { m_Files.erase(Path); }
 
 private:
@@ -97,6 +118,8 @@ private:
     std::map<std::int64_t, FaultKind> m_Planned;
     std::vector<MetFault> m_Met;
     bool m_Interrupted = false;
+    bool m_Dead = false;
+    std::set<std::string> m_Held;
 };
 
 } // namespace fettarola::testing
