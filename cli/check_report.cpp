@@ -61,6 +61,10 @@ UserText Describe(SetProblem Problem)
         return said::TailNotSpelled;
     case SetProblem::OutputLeadsToPiece:
         return said::OutputLeadsToPiece;
+    case SetProblem::Busy:
+        return said::SetBusy;
+    case SetProblem::NotPutRight:
+        return said::SetNotPutRight;
     }
     return "";
 }
@@ -99,8 +103,7 @@ void PrintSums(std::FILE* Output, std::FILE* Errors, const SetReport& Report)
     }
 }
 
-// A temporary, with what it holds: an earlier set's piece can be given its
-// name back, the rest removed, once no split or join runs there.
+// A temporary that no record accounts for, with what it holds.
 void PrintTemporary(std::FILE* Output, const TemporaryReport& Temporary)
 {
     PrintText(Output, said::TemporaryFound, Temporary.Path.c_str());
@@ -109,7 +112,7 @@ void PrintTemporary(std::FILE* Output, const TemporaryReport& Temporary)
             int(Temporary.Header.PieceCount), Temporary.Header.NameTail.c_str());
     else if (Temporary.Sums)
         WriteText(Output, said::TemporaryHoldsSums);
-    WriteText(Output, said::TemporaryAdvice);
+    WriteText(Output, said::TemporaryNotRead);
 }
 
 } // namespace
@@ -117,6 +120,8 @@ void PrintTemporary(std::FILE* Output, const TemporaryReport& Temporary)
 int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Errors)
 {
     const SetReport Report = CheckSet(*MakeSystemFiles(), FirstPiece);
+    if (Report.Recovered != Recovery::None)
+        PrintTo(Errors, "%s\n", RecoveryMessage(Report.Recovered, FirstPiece).c_str());
     if (!Report.Output.empty()) {
         PrintText(
             Output, said::CheckJoinedFile, Report.Output.c_str(), int(Report.First.PieceCount));

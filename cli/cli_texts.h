@@ -141,8 +141,11 @@ inline constexpr UserText TemporaryFound
 inline constexpr UserText TemporaryHoldsPiece
     = ", contiene il pezzo %03d di %03d di un file che termina con \"%s\"";
 inline constexpr UserText TemporaryHoldsSums = ", contiene le somme di una suddivisione";
-inline constexpr UserText TemporaryAdvice
-    = "; se nessuna operazione è in corso, si può rinominare per recuperarlo o eliminare\n";
+inline constexpr UserText TemporaryNotRead = "; l'unione non lo legge\n";
+inline constexpr UserText SetBusy
+    = "un'altra suddivisione sta scrivendo questi pezzi proprio ora; riprova quando sarà finita";
+inline constexpr UserText SetNotPutRight
+    = "una suddivisione interrotta non si è potuta rimettere a posto";
 inline constexpr UserText JoinWouldSucceed = "L'unione riuscirebbe.\n";
 inline constexpr UserText JoinWouldFail = "L'unione non riuscirebbe.\n";
 

@@ -84,7 +84,10 @@ public:
     {
         m_Inner->FlushAll(Written, Folder);
     }
-    void FlushFolder(const std::string& Folder) override { m_Inner->FlushFolder(Folder); }
+    void FlushFolder(const std::string& Folder, MoveRole Role) override
+    {
+        m_Inner->FlushFolder(Folder, Role);
+    }
     std::vector<std::string> TemporariesIn(const std::string& Folder) override
     {
         return m_Inner->TemporariesIn(Folder);

@@ -4,6 +4,7 @@
 
 #include "engine/engine_texts.h"
 #include "engine/failure_report.h"
+#include "engine/intent_record.h"
 #include "engine/piece_header.h"
 #include "engine/set_rules.h"
 #include "engine/set_sums.h"
@@ -145,7 +146,9 @@ public:
         m_Output->Close();
         m_Output->Commit();
         m_Output.reset();
-        if (!ToOutput) m_Files.FlushFolder(FolderPart(Output));
+        // The joined file stands: a stop that comes now waits for its name to
+        // reach the device, and the join reports what it did.
+        if (!ToOutput) m_Files.FlushFolder(FolderPart(Output), MoveRole::CleanUp);
         m_Host.SetCaption(std::string(texts::DoneCaption));
         return true;
     }
@@ -302,6 +305,8 @@ bool AssembleFile(HostServices& Host, const std::string& Filename)
 
 bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
+    // What a stopped split left is put right before anything is asked.
+    if (!RecoverSetFor(Host, Filename)) return false;
     if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
             std::string(texts::JoinTitle))
         != MessageAnswer::Yes)
@@ -311,6 +316,7 @@ bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std
 
 bool AssembleFileToOutput(HostServices& Host, const std::string& Filename)
 {
+    if (!RecoverSetFor(Host, Filename)) return false;
     return RunJoin(Host, Filename, {}, JoinTarget::StandardOutput);
 }
 

@@ -3,7 +3,9 @@
 #include "engine/intent_record.h"
 
 #include "engine/engine_texts.h"
+#include "engine/failure_report.h"
 #include "engine/piece_header.h"
+#include "engine/set_sums.h"
 #include "engine/sums_file.h"
 
 #include <algorithm>
@@ -297,13 +299,7 @@ std::vector<HostFailure> RollBack(FileServices& Files, const CommitPlan& Plan) n
     }
     if (First.Kind != CommitStep::Earlier::None && There->Exist(First.Aside))
         Collect(Failures, [&] { Files.Rename(First.Aside, First.Name, MoveRole::CleanUp); });
-    Collect(Failures, [&] {
-        try {
-            Files.FlushFolder(PlanFolder(Plan));
-        } catch (const Interrupted&) {
-            // The names are back; only their flush is left to the system.
-        }
-    });
+    Collect(Failures, [&] { Files.FlushFolder(PlanFolder(Plan), MoveRole::CleanUp); });
     return Failures;
 }
 
@@ -320,12 +316,7 @@ std::vector<HostFailure> FinishCommit(FileServices& Files, const CommitPlan& Pla
     }
     for (const std::string& Name : Plan.Stale)
         Collect(Failures, [&] { Files.Remove(Name); });
-    Collect(Failures, [&] {
-        try {
-            Files.FlushFolder(PlanFolder(Plan));
-        } catch (const Interrupted&) {
-        }
-    });
+    Collect(Failures, [&] { Files.FlushFolder(PlanFolder(Plan), MoveRole::CleanUp); });
     return Failures;
 }
 
@@ -369,6 +360,53 @@ std::string RecoveryMessage(Recovery Done, const std::string& FirstPiece)
         break;
     }
     return {};
+}
+
+std::string BusyMessage(const std::string& FirstPiece)
+{
+    return std::string(texts::SetBusyBefore) + FirstPiece + std::string(texts::SetBusyAfter);
+}
+
+SetRecovery RecoverSet(FileServices& Files, const std::string& FirstPiece)
+{
+    SetRecovery Result;
+    const std::string Path = IntentRecordPath(FirstPiece);
+    if (!Files.IsLink(Path) && !Files.Identify(Path)) return Result;
+    std::unique_ptr<IntentRecord> Record;
+    try {
+        Record = Files.HoldIntentRecord(Path);
+    } catch (const HostFailure&) {
+        // A stick locked against writing: nothing can be moved, and the join
+        // and the check judge the names as they are.
+        return Result;
+    }
+    if (!Record) {
+        Result.State = SetState::Busy;
+        return Result;
+    }
+    try {
+        RecoveryResult Recovered
+            = PutRight(Files, *Record, FolderPart(FirstPiece), RecordAfter::Remove);
+        Result.Done = Recovered.Done;
+        Result.Failures = std::move(Recovered.Failures);
+    } catch (const HostFailure& Failure) {
+        Result.Failures.push_back(Failure);
+    }
+    if (!Result.Failures.empty()) Result.State = SetState::Failed;
+    return Result;
+}
+
+bool RecoverSetFor(HostServices& Host, const std::string& FirstPiece)
+{
+    const SetRecovery Result = RecoverSet(Host.Files(), FirstPiece);
+    if (Result.Done != Recovery::None)
+        Host.ShowMessage(RecoveryMessage(Result.Done, FirstPiece), MessageKind::PlainMessage);
+    if (Result.State == SetState::Busy)
+        Host.ShowMessage(
+            BusyMessage(FirstPiece), MessageKind::WarningMessage, std::string(texts::SetBusyTitle));
+    for (const HostFailure& Failure : Result.Failures)
+        ReportFailure(Host, Failure);
+    return Result.State == SetState::Ready;
 }
 
 } // namespace fettarola

@@ -97,4 +97,30 @@ RecoveryResult PutRight(
 // first piece is FirstPiece; empty when it did nothing.
 std::string RecoveryMessage(Recovery Done, const std::string& FirstPiece);
 
+// The message that refuses to touch a set another run is changing now.
+std::string BusyMessage(const std::string& FirstPiece);
+
+enum class SetState {
+    Ready, // nothing left to put right: the set's names hold what they say
+    Busy, // another run holds the set now
+    Failed, // what a stopped run left could not all be put right yet
+};
+
+struct SetRecovery {
+    SetState State = SetState::Ready;
+    Recovery Done = Recovery::None;
+    std::vector<HostFailure> Failures;
+};
+
+// Before a join or a check reads the set whose first piece is FirstPiece:
+// when a stopped run left its record, puts the set right from it and
+// removes it. A set without a record is not touched, and one on a medium
+// that cannot be written is read as it is. Throws only for an interruption.
+SetRecovery RecoverSet(FileServices& Files, const std::string& FirstPiece);
+
+// The same, telling Host what was done (the recovery's one line), or why
+// nothing can be (a run under way, the failures): true when the set may be
+// read.
+bool RecoverSetFor(HostServices& Host, const std::string& FirstPiece);
+
 } // namespace fettarola

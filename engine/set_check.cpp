@@ -78,8 +78,16 @@ TemporaryReport ReadTemporary(FileServices& Files, const std::string& Path)
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece)
 {
     SetReport Report;
-    // Whatever stops the check, what a killed run left in the folder is
-    // told: it may hold an earlier set's first piece.
+    const SetRecovery Recovered = RecoverSet(Files, FirstPiece);
+    Report.Recovered = Recovered.Done;
+    if (Recovered.State != SetState::Ready) {
+        Report.Problem
+            = Recovered.State == SetState::Busy ? SetProblem::Busy : SetProblem::NotPutRight;
+        if (!Recovered.Failures.empty()) Report.Detail = Recovered.Failures.front().Description;
+        return Report;
+    }
+    // Whatever stops the check, what is left in the folder that no record
+    // accounts for is told.
     for (const std::string& Path : Files.TemporariesIn(FolderPart(FirstPiece)))
         Report.Temporaries.push_back(ReadTemporary(Files, Path));
     const NameCharacters Units = Files.CharactersOfNames();

@@ -7,6 +7,7 @@
 // join and this check judge every piece by the same rules, so they give the
 // same verdict on every set.
 
+#include "engine/intent_record.h"
 #include "engine/piece_header.h"
 #include "engine/set_rules.h"
 #include "engine/set_sums.h"
@@ -28,6 +29,8 @@ enum class SetProblem {
     CannotBeJoined, // no pieces counted, or a name tail that leaves the folder
     TailNotSpelled, // a name tail the platform cannot spell as a name
     OutputLeadsToPiece, // the joined file would take a piece's place
+    Busy, // another run is changing the set now: nothing was read
+    NotPutRight, // what a stopped run left could not all be put right
 };
 
 struct PieceReport {
@@ -63,19 +66,22 @@ struct SetReport {
     // Every piece matched its line, but the pieces' data together differ
     // from the joined file's line: the sums file is damaged.
     bool JoinedMismatch = false;
-    // Temporaries in the pieces' folder, left by a split or a join that was
-    // killed (or running now): what each holds, so that the user can put an
-    // earlier set's piece back under its name or remove the rest.
+    // What the check first put right of a run that was stopped on this set.
+    Recovery Recovered = Recovery::None;
+    // Temporaries in the pieces' folder that no record accounts for (left
+    // by a join that was killed, or by a run going on now): what each holds.
     std::vector<TemporaryReport> Temporaries;
 
     // A join would copy every counted piece.
     bool JoinWouldSucceed() const;
 };
 
-// Opens FirstPiece and every piece its header counts, one at a time, and the
-// pieces numbered past the count; when the set has a sums file, reads every
-// piece whole and checks it against its line. Writes nothing and shows
-// nothing. A piece that cannot be read is reported, not thrown.
+// First puts right what a stopped split left on the set, as the join does;
+// then opens FirstPiece and every piece its header counts, one at a time,
+// and the pieces numbered past the count; when the set has a sums file,
+// reads every piece whole and checks it against its line. Writes nothing
+// else and shows nothing. A piece that cannot be read is reported, not
+// thrown.
 SetReport CheckSet(FileServices& Files, const std::string& FirstPiece);
 
 } // namespace fettarola

@@ -609,8 +609,7 @@ private:
         }
         if (!m_Record)
             return Refuse(
-                std::string(texts::SetBusyBefore) + FirstPiece + std::string(texts::SetBusyAfter),
-                MessageKind::WarningMessage, texts::SetBusyTitle);
+                BusyMessage(FirstPiece), MessageKind::WarningMessage, texts::SetBusyTitle);
         const RecoveryResult Recovered
             = PutRight(m_Files, *m_Record, FolderPart(FirstPiece), RecordAfter::KeepEmpty);
         if (!Recovered.Failures.empty()) {

@@ -181,8 +181,9 @@ public:
     virtual void Remove() = 0;
 };
 
-// Whether a rename may stop for the user's request to stop: the steps of a
-// change may, those that put things right after one never do.
+// Whether a rename, or the flush that makes renames durable, may stop for the
+// user's request to stop: the steps of a change may, those that finish one
+// that stands or put things right after one never do.
 enum class MoveRole { Work, CleanUp };
 
 // Where a new file is made while it is written.
@@ -253,8 +254,10 @@ public:
     virtual void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) = 0;
     // Returns once the names in Folder ("" for the current folder) are on
     // the device: the renames, creations and removals made there so far
-    // survive a power cut.
-    virtual void FlushFolder(const std::string& Folder) = 0;
+    // survive a power cut. In the Work role it throws Interrupted, having
+    // flushed nothing, once the user asked to stop; in the CleanUp role (the
+    // flush of a change that stands, or of a rollback) never.
+    virtual void FlushFolder(const std::string& Folder, MoveRole Role = MoveRole::Work) = 0;
     // The temporaries (".fettarola-XXXXXXXX.tmp") that lie in Folder, as
     // paths, in the order of their names: what a run that was killed left.
     // Empty when the folder cannot be listed.

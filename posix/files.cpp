@@ -677,9 +677,9 @@ namespace {
 
 // Opens the folder Name and runs Sync on it; returns the error Sync met, 0
 // when none.
-int SyncFolder(const std::string& Name, int (*Sync)(int))
+int SyncFolder(const std::string& Name, int (*Sync)(int), MoveRole Role = MoveRole::Work)
 {
-    ThrowIfInterrupted();
+    if (Role == MoveRole::Work) ThrowIfInterrupted();
     int Descriptor = -1;
     while ((Descriptor = ::open(Name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
         RetryOrStop(errno, Name);
@@ -703,12 +703,12 @@ void PosixFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const st
         throw FailureFromErrno(Error, Name);
 }
 
-void PosixFiles::FlushFolder(const std::string& Folder)
+void PosixFiles::FlushFolder(const std::string& Folder, MoveRole Role)
 {
     const std::string Name = Folder.empty() ? std::string(".") : Folder;
     // Some file systems cannot flush a folder at all; their names are as
     // durable as they can make them.
-    if (const int Error = SyncFolder(Name, ::fsync);
+    if (const int Error = SyncFolder(Name, ::fsync, Role);
         Error != 0 && Error != EINVAL && Error != ENOTSUP)
         throw FailureFromErrno(Error, Name);
 }

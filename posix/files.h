@@ -31,7 +31,7 @@ public:
     std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
-    void FlushFolder(const std::string& Folder) override;
+    void FlushFolder(const std::string& Folder, MoveRole Role = MoveRole::Work) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
 
     CopyMethod Method() const { return m_Method; }

@@ -659,9 +659,9 @@ void Win32Files::FlushAll(const std::vector<WrittenFile*>& Written, const std::s
         File->Flush();
 }
 
-void Win32Files::FlushFolder(const std::string& Folder)
+void Win32Files::FlushFolder(const std::string& Folder, MoveRole Role)
 {
-    ThrowIfInterrupted();
+    if (Role == MoveRole::Work) ThrowIfInterrupted();
     // "" is the current folder, and "C:" drive C's current one.
     std::string Name = Folder;
     if (Name.empty() || (Name.size() == 2 && Name[1] == ':')) Name += ".";

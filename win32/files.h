@@ -35,7 +35,7 @@ public:
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
-    void FlushFolder(const std::string& Folder) override;
+    void FlushFolder(const std::string& Folder, MoveRole Role = MoveRole::Work) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
     // A name is UTF-8 characters; the header keeps the name tail in the
     // system's ANSI code page, one byte a character, as Windows programs

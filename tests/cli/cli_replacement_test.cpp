@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // fettarola-cli splitting a source again over its earlier set, stopped by
-// the fault shim (see fault_shim.cpp) at each rename of the replacement in
-// turn: killed just before or just after it, interrupted there, or with that
-// rename failing. A set is replaced in one visible step or not at all:
-// whatever is left, the check and the join agree on it, and what they accept
-// joins to one source or the other byte for byte, never a mixture. An
-// interruption or a failure puts the earlier set back as it was; a kill
-// leaves temporaries, which the check names when it refuses, so that the
-// user can find what was set aside.
+// the fault shim (see fault_shim.cpp): killed just before or just after
+// each step that changes a name or makes it durable, or interrupted or
+// failing at each rename. A set is replaced in one visible step or not at
+// all. An interruption or a failure puts the earlier set back as it was
+// before the program ends; after a kill, the next command run on the set
+// (a check, a join, a split of the same source) first rolls the stopped
+// split back, or completes it once its first piece had its name, and says
+// so in one line: the earlier source or the new one, byte for byte, never a
+// mixture, and no temporary left.
 
 #include "tests/cli/cli_run.h"
 #include "tests/cli/shim_probe.h"
@@ -93,6 +94,7 @@ protected:
 
     const Stop& At() const { return std::get<1>(GetParam()); }
     const std::string& Earlier() const { return m_Earlier; }
+    const std::string& New() const { return m_New; }
 
     // The earlier set, split once for every case of the test.
     void SetUp() override
@@ -114,8 +116,9 @@ protected:
 
     // Splits the new source over the earlier set, the shim in and asked for
     // Asks.
-    CliRun Replace(const TempFolder& Folder, const std::vector<std::string>& Asks) const
+    CliRun Replace(const TempFolder& Folder, const std::vector<std::string>& Asks)
     {
+        m_Folder = Folder.path();
         ::unlink(Log().c_str());
         RunOptions Options { .Environment
             = { "LD_PRELOAD=" FETTAROLA_FAULT_SHIM, "FETTAROLA_FAULT_LOG=" + Log() } };
@@ -160,9 +163,65 @@ protected:
         return Done;
     }
 
+    // The shim's line for the step numbered Number in the last replacement.
+    std::string StepLine(int Number) const
+    {
+        const std::string Start = "step " + std::to_string(Number) + " ";
+        std::istringstream Made(ReadAll(Log()));
+        for (std::string Line; std::getline(Made, Line);) {
+            if (Line.starts_with(Start)) return Line;
+        }
+        return Start + "never made";
+    }
+
+    // Whether the last replacement's first piece took its name before the
+    // kill: a rename to that name, made. Nothing else is renamed to it in a
+    // run that was not rolled back.
+    bool FirstPieceTookItsName() const
+    {
+        std::istringstream Made(ReadAll(Log()));
+        for (std::string Line; std::getline(Made, Line);) {
+            if (Line.starts_with("step ") && Line.ends_with(" rename " + m_Folder + "/prova.000")
+                && (Line.find(" made ") != std::string::npos
+                    || Line.find(" kill-after ") != std::string::npos))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the last replacement removed its record before the kill.
+    bool RecordRemoved() const
+    {
+        std::istringstream Made(ReadAll(Log()));
+        for (std::string Line; std::getline(Made, Line);) {
+            if (Line.starts_with("step ") && Line.find(" unlink ") != std::string::npos
+                && Line.ends_with("prova.000.fettarola-intent")
+                && Line.find(" kill-before ") == std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // A replacement left alone: the steps it takes, which the table goes
+    // through one by one.
+    int CountSteps()
+    {
+        TempFolder Folder;
+        MakeEarlierSet(Folder);
+        const CliRun Split = Replace(Folder, {});
+        EXPECT_EQ(Split.Status, 0) << Split.Err;
+        int Count = 0;
+        std::istringstream Made(ReadAll(Log()));
+        for (std::string Line; std::getline(Made, Line);) {
+            if (Line.starts_with("step ")) ++Count;
+        }
+        EXPECT_GT(Count, 0) << "the shim saw no step:\n" << ReadAll(Log());
+        return Count;
+    }
+
     // A replacement left alone: the renames it makes, which the table goes
     // through one by one.
-    int CountRenames() const
+    int CountRenames()
     {
         TempFolder Folder;
         MakeEarlierSet(Folder);
@@ -201,10 +260,11 @@ protected:
         return Left;
     }
 
-private:
     std::string Log() const { return m_Logs / "renames"; }
 
+private:
     static inline std::string s_NoShim;
+    std::string m_Folder; // the last replacement's
     TempFolder m_Logs;
     TempFolder m_EarlierSet;
     // Different all through, so that a piece of one set in the other shows.
@@ -215,29 +275,63 @@ private:
 class CliKilledReplacementTest : public CliReplacementTest { };
 class CliStoppedReplacementTest : public CliReplacementTest { };
 
-TEST_P(CliKilledReplacementTest, LeavesOneSetWholeOrARefusalThatNamesItsTemporaries)
+// The commands a user runs after a kill.
+enum class Next { Check, Join, Split };
+
+TEST_P(CliKilledReplacementTest, TheNextCommandRollsBackOrCompletesAndSaysSo)
 {
-    const int Count = CountRenames();
+    const int Count = CountSteps();
+    const std::string RolledBack = "' era stata interrotta: è stata annullata";
+    const std::string Completed = "' era stata interrotta: è stata completata";
     for (int Number = 1; Number <= Count; ++Number) {
-        TempFolder Folder;
-        MakeEarlierSet(Folder);
-        const CliRun Split = Replace(Folder, StopAt(Number));
-        SCOPED_TRACE(RenameLine(Number));
-        if (!Stopped(Number)) continue;
-        EXPECT_EQ(Split.Status, At().Status) << Split.Err;
-        const Verdict Left = Judge(Folder);
-        if (Left.Check.Status == 0) continue;
-        // What was set aside waits under a temporary name: the check is
-        // where the user learns of it.
-        std::vector<std::string> Unnamed;
-        for (const std::string& Name : Folder.Names()) {
-            if (Name.starts_with(".fettarola-")
-                && Left.Check.Out.find(Folder / Name) == std::string::npos)
-                Unnamed.push_back(Name);
+        for (const Next Command : { Next::Check, Next::Join, Next::Split }) {
+            TempFolder Folder;
+            MakeEarlierSet(Folder);
+            const CliRun Split = Replace(Folder,
+                { "FETTAROLA_FAULT_STEP_AT=" + std::to_string(Number),
+                    std::string("FETTAROLA_FAULT_STEP=") + At().Asked });
+            const std::string Step = StepLine(Number);
+            SCOPED_TRACE(Step + " then " + std::to_string(int(Command)));
+            ASSERT_TRUE(Step.starts_with("step " + std::to_string(Number) + " " + At().Asked))
+                << "the shim did not stop the split there; it saw:\n"
+                << ReadAll(Log());
+            EXPECT_EQ(Split.Status, At().Status) << Split.Err;
+            // The set is new once its first piece took its name; the record
+            // gone, there is nothing left to say.
+            const bool Stands = FirstPieceTookItsName();
+            const bool Said = !RecordRemoved();
+            const std::string& Expected = Stands ? New() : Earlier();
+            const std::string Line = "Una suddivisione che scriveva '" + (Folder / "prova.000")
+                + (Stands ? Completed : RolledBack);
+
+            CliRun Then;
+            TempFolder Into;
+            switch (Command) {
+            case Next::Check:
+                Then = RunCli({ "check", Folder / "prova.000" });
+                EXPECT_EQ(Then.Status, 0) << Then.Out << Then.Err;
+                break;
+            case Next::Join:
+                Then = RunCli({ "join", Folder / "prova.000", "--yes", "--into", Into.path() });
+                EXPECT_EQ(Then.Status, 0) << Then.Err;
+                EXPECT_TRUE(ReadAll(Into / "prova.zip") == Expected)
+                    << "the join gave back " << (Stands ? "not the new" : "not the earlier")
+                    << " source";
+                break;
+            case Next::Split:
+                Then = RunCli({ "split", Folder / "prova.zip", "--size", "10K" });
+                EXPECT_EQ(Then.Status, 0) << Then.Err;
+                break;
+            }
+            EXPECT_EQ(Then.Err.find(Line) != std::string::npos, Said) << Then.Err;
+            EXPECT_EQ(NameStartingWith(Folder, ".fettarola-"), "");
+            EXPECT_EQ(NameStartingWith(Folder, "prova.000.fettarola-intent"), "");
+            // Whatever the command, the set left is whole: the new one after a
+            // split, else the one the recovery chose.
+            const Verdict Left = Judge(Folder);
+            EXPECT_EQ(Left.Check.Status, 0) << Left.Check.Out << Left.Check.Err;
+            EXPECT_TRUE(Left.Joined == (Command == Next::Split ? New() : Expected));
         }
-        EXPECT_EQ(Unnamed, std::vector<std::string> {})
-            << "the check that refuses does not name these temporaries:\n"
-            << Left.Check.Out << Left.Check.Err;
     }
 }
 

@@ -32,6 +32,13 @@
 //                          would, the rename not made or made; "interrupt"
 //                          makes it, then raises SIGINT, as a Ctrl+C that
 //                          lands there
+//   FETTAROLA_FAULT_STEP_AT  which of the program's steps that change names
+//                          or make them durable is acted on, counting from 1:
+//                          renames, removals (unlink, unlinkat) and flushes
+//                          (fsync, fdatasync, syncfs) are counted together,
+//                          whatever the file
+//   FETTAROLA_FAULT_STEP   what happens there: "kill-before" or "kill-after",
+//                          the step not made or made
 //   FETTAROLA_FAULT_LOG    a file that gets "loaded" when the shim is in,
 //                          then a line for every fault it made:
 //                          "CALL ERRNO copied=N written=N PATH", with the
@@ -40,7 +47,10 @@
 //                          apart; and a line for every rename, acted on or
 //                          not: "rename N WHAT FROM TO", WHAT being "made",
 //                          "refused ERRNO" (by the system), or the action
-//                          asked for, written before the program is killed
+//                          asked for, written before the program is killed;
+//                          and a line for every step: "step N WHAT CALL
+//                          PATH", WHAT being "made", "refused ERRNO" or the
+//                          action asked for (a flush names its descriptor)
 //
 // fettarola-cli writes its files from one thread, so the table of
 // descriptors and the count of renames have no lock.
@@ -155,6 +165,48 @@ ssize_t Allowed(Watched* File, size_t Count, const char* Call)
     return ssize_t(Count < size_t(Room) ? Count : size_t(Room));
 }
 
+long Steps = 0; // renames, removals and flushes made so far
+
+// Counts every step and kills the program before or after the one asked
+// for; Make makes the real call.
+template <typename Making> int Step(const char* Call, const char* Path, Making&& Make)
+{
+    const long Number = ++Steps;
+    const char* At = getenv("FETTAROLA_FAULT_STEP_AT");
+    const char* Asked = getenv("FETTAROLA_FAULT_STEP");
+    const bool Here = At != nullptr && Asked != nullptr && atol(At) == Number;
+    char Line[4400];
+    auto Note = [&](const char* What) {
+        snprintf(Line, sizeof Line, "step %ld %s %s %s\n", Number, What, Call, Path);
+        Log(Line);
+    };
+    if (Here && strcmp(Asked, "kill-before") == 0) {
+        Note(Asked);
+        if (kill(getpid(), SIGKILL) != 0) Log("kill SIGKILL failed\n");
+    }
+    const int Result = Make();
+    const int Error = errno;
+    if (Result != 0) {
+        char Refused[64];
+        snprintf(Refused, sizeof Refused, "refused %s", strerrorname_np(Error));
+        Note(Refused);
+    } else {
+        Note(Here ? Asked : "made");
+    }
+    if (Here && strcmp(Asked, "kill-after") == 0 && kill(getpid(), SIGKILL) != 0)
+        Log("kill SIGKILL failed\n");
+    errno = Error;
+    return Result;
+}
+
+// A flush's descriptor, as its step names it.
+template <typename Making> int FlushStep(const char* Call, int Descriptor, Making&& Make)
+{
+    char Name[32];
+    snprintf(Name, sizeof Name, "fd%d", Descriptor);
+    return Step(Call, Name, Make);
+}
+
 long Renames = 0; // made so far, of every kind: one count for the three calls
 
 // Counts every rename and does at the one asked for what was asked; Rename
@@ -183,7 +235,7 @@ template <typename Making> int Renaming(const char* From, const char* To, Making
         Note(Asked);
         if (kill(getpid(), SIGKILL) != 0) Log("kill SIGKILL failed\n");
     }
-    const int Result = Rename();
+    const int Result = Step("rename", To, Rename);
     const int Error = errno;
     if (Result != 0) {
         char Refused[64];
@@ -303,7 +355,8 @@ int fdatasync(int Descriptor)
     static auto* RealSync = Real<int (*)(int)>("fdatasync");
     Watched* File = WatchedFile(Descriptor);
     const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
-    return Error != 0 ? Fail("fdatasync", Error, *File) : RealSync(Descriptor);
+    if (Error != 0) return Fail("fdatasync", Error, *File);
+    return FlushStep("fdatasync", Descriptor, [&] { return RealSync(Descriptor); });
 }
 
 int syncfs(int Descriptor)
@@ -311,7 +364,8 @@ int syncfs(int Descriptor)
     static auto* RealSync = Real<int (*)(int)>("syncfs");
     Watched* File = WatchedFile(Descriptor);
     const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
-    return Error != 0 ? Fail("syncfs", Error, *File) : RealSync(Descriptor);
+    if (Error != 0) return Fail("syncfs", Error, *File);
+    return FlushStep("syncfs", Descriptor, [&] { return RealSync(Descriptor); });
 }
 
 int fsync(int Descriptor)
@@ -319,7 +373,20 @@ int fsync(int Descriptor)
     static auto* RealSync = Real<int (*)(int)>("fsync");
     Watched* File = WatchedFile(Descriptor);
     const int Error = File != nullptr ? FaultFor("FETTAROLA_FAULT_SYNC") : 0;
-    return Error != 0 ? Fail("fsync", Error, *File) : RealSync(Descriptor);
+    if (Error != 0) return Fail("fsync", Error, *File);
+    return FlushStep("fsync", Descriptor, [&] { return RealSync(Descriptor); });
+}
+
+int unlink(const char* Path) noexcept
+{
+    static auto* RealUnlink = Real<int (*)(const char*)>("unlink");
+    return Step("unlink", Path, [&] { return RealUnlink(Path); });
+}
+
+int unlinkat(int Folder, const char* Path, int Flags) noexcept
+{
+    static auto* RealUnlinkAt = Real<int (*)(int, const char*, int)>("unlinkat");
+    return Step("unlinkat", Path, [&] { return RealUnlinkAt(Folder, Path, Flags); });
 }
 
 int rename(const char* From, const char* To) noexcept

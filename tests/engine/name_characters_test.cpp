@@ -56,7 +56,10 @@ public:
     {
         m_Real.FlushAll(Written, Folder);
     }
-    void FlushFolder(const std::string& Folder) override { m_Real.FlushFolder(Folder); }
+    void FlushFolder(const std::string& Folder, MoveRole Role) override
+    {
+        m_Real.FlushFolder(Folder, Role);
+    }
     std::vector<std::string> TemporariesIn(const std::string& Folder) override
     {
         return m_Real.TemporariesIn(Folder);

@@ -171,10 +171,10 @@ void FaultyFiles::FlushAll(const std::vector<WrittenFile*>& Written, const std::
     m_Real->FlushAll(Real, Folder);
 }
 
-void FaultyFiles::FlushFolder(const std::string& Folder)
+void FaultyFiles::FlushFolder(const std::string& Folder, MoveRole Role)
 {
     Check(Operation::FlushFolder, Folder);
-    m_Real->FlushFolder(Folder);
+    m_Real->FlushFolder(Folder, Role);
 }
 
 std::vector<std::string> FaultyFiles::TemporariesIn(const std::string& Folder)

@@ -77,7 +77,7 @@ public:
     std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
-    void FlushFolder(const std::string& Folder) override;
+    void FlushFolder(const std::string& Folder, MoveRole Role) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
     // Names are the real files' names.
     NameCharacters CharactersOfNames() const override { return m_Real->CharactersOfNames(); }

@@ -195,9 +195,10 @@ void MemoryFiles::FlushAll(const std::vector<WrittenFile*>& /*Written*/, const s
     Count("FlushAll", Folder, OperationRole::Work);
 }
 
-void MemoryFiles::FlushFolder(const std::string& Folder)
+void MemoryFiles::FlushFolder(const std::string& Folder, MoveRole Role)
 {
-    Count("FlushFolder", Folder, OperationRole::Work);
+    Count("FlushFolder", Folder,
+        Role == MoveRole::Work ? OperationRole::Work : OperationRole::CleanUp);
 }
 
 std::vector<std::string> MemoryFiles::TemporariesIn(const std::string& Folder)

@@ -101,7 +101,7 @@ public:
     void LetGo(const std::string& Path) { m_Held.erase(Path); }
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
-    void FlushFolder(const std::string& Folder) override;
+    void FlushFolder(const std::string& Folder, MoveRole Role) override;
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
 
     // For the handles: counts an operation on Path and throws the fault
