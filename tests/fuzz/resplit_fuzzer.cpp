@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Splits a source over an earlier set of the same names, in memory, with a
-// fault at one operation of the second split (a failure, or the user asking
-// to stop) and maybe a second one during its clean-up. Whatever happens, the
-// check and the join agree on what the names hold, and what they hold is the
-// earlier set whole, the new one whole, or something both refuse. Without a
-// failed clean-up (or with one new file that could not be removed) it is
-// what the split said: the new set when it returned true, the earlier one
-// when it returned false, one of the two when it was interrupted; and no
-// temporary is left.
+// fault at one operation of the second split (a failure, the user asking
+// to stop, or a kill) and maybe a second one during its clean-up (or, after
+// a kill, during the recovery that the next command makes). Whatever
+// happens, the check and the join agree on what the names hold, and what
+// they hold is the earlier set whole, the new one whole, or something both
+// refuse. Without a failed clean-up (or with one new file that could not be
+// removed) it is what the split said: the new set when it returned true, the
+// earlier one when it returned false, one of the two when it was
+// interrupted or killed; and no temporary is left, nor, after a kill, the
+// record once the check has put the set right.
 
 #include "engine/assemble_file.h"
+#include "engine/intent_record.h"
 #include "engine/set_check.h"
 #include "engine/split_file.h"
 #include "tests/support/memory_files.h"
@@ -120,7 +123,9 @@ Scenario ReadScenario(std::string_view Input)
     // A split of a handful of pieces counts well under a hundred operations:
     // a fault numbered past them is none, and the split must finish.
     Run.FaultAt = Head[0] & 0x7F;
-    Run.Fault = (Flags & 0x01) != 0 ? FaultKind::Interruption : FaultKind::Failure;
+    Run.Fault = (Flags & 0x40) != 0 ? FaultKind::Kill
+        : (Flags & 0x01) != 0       ? FaultKind::Interruption
+                                    : FaultKind::Failure;
     if ((Head[0] & 0x80) != 0) Run.SecondAt = Run.FaultAt + 1 + Head[2] % 32;
     Run.Second = (Flags & 0x02) != 0 ? FaultKind::Interruption : FaultKind::Failure;
     Run.EarlierSource = (Flags & 0x04) != 0 ? OtherSource : NewSource;
@@ -164,14 +169,24 @@ void Require(bool Condition, const char* What, const Diary& Notes)
     if (!Condition) Violated(What, Notes);
 }
 
-enum class Outcome { Done, Refused, Interrupted };
+enum class Outcome { Done, Refused, Interrupted, Killed };
 
 // What the pieces' names hold, as the join finds it.
 enum class Holds { Nothing, Earlier, Newer };
 
 const char* OutcomeName(Outcome Result)
 {
-    return Result == Outcome::Done ? "true" : Result == Outcome::Refused ? "false" : "interrotto";
+    switch (Result) {
+    case Outcome::Done:
+        return "true";
+    case Outcome::Refused:
+        return "false";
+    case Outcome::Interrupted:
+        return "interrotto";
+    case Outcome::Killed:
+        break;
+    }
+    return "ucciso";
 }
 
 std::vector<std::string> FilesUnder(const MemoryFiles& Files, std::string_view Folder)
@@ -226,12 +241,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         if (SplitFileInto(Host, NewSource, Run.NewerPieceSize, PieceFolder)) Result = Outcome::Done;
     } catch (const Interrupted&) {
         Result = Outcome::Interrupted;
+    } catch (const Killed&) {
+        Result = Outcome::Killed;
     }
-    Files.BeforeOperation = nullptr;
     int FailedCleanUps = 0;
     bool OnlyDiscardsFailed = true;
     for (const MetFault& Met : Files.FaultsMet()) {
-        Notes.Note(std::string(Met.Kind == FaultKind::Failure ? "failure" : "interruption")
+        Notes.Note(std::string(Met.Kind == FaultKind::Failure ? "failure"
+                           : Met.Kind == FaultKind::Kill      ? "kill"
+                                                              : "interruption")
             + " at op " + std::to_string(Met.Number) + " " + Met.Operation + " " + Met.Path);
         if (Met.Kind == FaultKind::Failure && Met.Role == OperationRole::CleanUp) {
             ++FailedCleanUps;
@@ -248,6 +266,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const bool CleanUpFinished = FailedCleanUps == 0 || (FailedCleanUps == 1 && OnlyDiscardsFailed);
     const bool FaultMet = !Files.FaultsMet().empty();
     Files.ResetFaults();
+    if (Result == Outcome::Killed && Run.SecondAt) {
+        // The next command is killed too, in the middle of its recovery: the
+        // one after it finishes the work.
+        Files.PlanFault(*Run.SecondAt - Run.FaultAt - 1, FaultKind::Kill);
+        try {
+            CheckSet(Files, FirstPiece);
+        } catch (const Killed&) {
+        }
+        for (const MetFault& Met : Files.FaultsMet())
+            Notes.Note("kill during the recovery at op " + std::to_string(Met.Number) + " "
+                + Met.Operation + " " + Met.Path);
+        Files.ResetFaults();
+    }
+    Files.BeforeOperation = nullptr;
     Notes.Note(std::string("split returned ") + OutcomeName(Result));
     for (const std::string& Message : Host.Messages)
         Notes.Note("split said " + Message);
@@ -258,13 +290,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 || Files.Files().at(Run.EarlierSource)->Bytes == Run.Earlier),
         "a split changed a source", Notes);
     Require(FaultMet || Result == Outcome::Done, "a split without a fault did not finish", Notes);
-    if (CleanUpFinished) {
+    const auto NoTemporaryLeft = [&] {
         for (const auto& [Name, File] : Files.Files())
             Require(Name.find("/.fettarola-") == std::string::npos, "a temporary was left", Notes);
-    }
+    };
+    if (CleanUpFinished && Result != Outcome::Killed) NoTemporaryLeft();
 
     Host.Messages.clear();
     const SetReport Report = CheckSet(Files, FirstPiece);
+    if (Result == Outcome::Killed) {
+        Notes.Note("the check put right: " + std::to_string(int(Report.Recovered)));
+        Require(Report.Problem != SetProblem::Busy && Report.Problem != SetProblem::NotPutRight,
+            "the check could not put a killed split right", Notes);
+        NoTemporaryLeft();
+        Require(!Files.Files().count(IntentRecordPath(FirstPiece)), "the record was left", Notes);
+        Require(Report.JoinWouldSucceed(), "a killed split left no whole set", Notes);
+    }
     const bool Joined = AssembleFileInto(Host, FirstPiece, JoinFolder);
     for (const std::string& Message : Host.Messages)
         Notes.Note("join said " + Message);
@@ -300,7 +341,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 "a split that returned false did not leave the earlier set", Notes);
             break;
         case Outcome::Interrupted:
-            Require(Set != Holds::Nothing, "an interrupted split left neither set", Notes);
+        case Outcome::Killed:
+            Require(Set != Holds::Nothing, "a stopped split left neither set", Notes);
             break;
         }
     }
