@@ -151,6 +151,7 @@ public:
         // version of it: they never take their names.
         if (Source->Stamp() != StampAtStart || m_Files.Identify(m_Filename) != m_SourceIdentity)
             return Refuse(texts::SourceChanged, MessageKind::WarningMessage);
+        if (!MayReplaceSameNamedSet(Folder)) return false;
         if (m_SumsFile) WriteSums();
         WriteHeaders();
         CommitPieces(StaleNames(PieceFiles, Survey));
@@ -687,7 +688,25 @@ private:
     {
         const SetSums Found
             = ReadSetSums(m_Files, PieceName(m_PieceBase, 0, m_Units), m_Filename, MaxPieceCount);
+        m_EarlierJoined = Found.Joined;
         return Found.State == SumsState::Usable;
+    }
+
+    // Pieces put into another folder than the source's may find there the
+    // set of a file of the same name from elsewhere. Its sums tell: when
+    // the file they were made from holds other bytes than this source, the
+    // set is asked about as another file's. False after a No.
+    bool MayReplaceSameNamedSet(const std::string& Folder)
+    {
+        if (Folder.empty() || !m_EarlierJoined || *m_EarlierJoined == m_SourceHash.Result())
+            return true;
+        const std::string SourceFolder = FolderPart(m_Filename);
+        if (m_Files.Identify(SourceFolder.empty() ? "." : SourceFolder) == m_Files.Identify(Folder))
+            return true;
+        const std::string FirstPiece = PieceName(m_PieceBase, 0, m_Units);
+        const PieceHeader Header = HeaderOf(FirstPiece);
+        if (!Header.HasMagic) return true;
+        return MayReplace(FirstPiece, Header);
     }
 
     bool RefusePieceAtSource()
@@ -717,6 +736,7 @@ private:
     std::unique_ptr<WrittenFile>
         m_SumsCopy; // the earlier sums file's bytes, until the commit is over
     std::unique_ptr<IntentRecord> m_Record; // the hold on the set, and its record
+    std::optional<Digest> m_EarlierJoined; // the joined file's sum in the earlier sums file
     std::optional<CommitPlan> m_Plan; // the commit under way, to roll back
     bool m_Standing = false; // the new set has its names, on the device
     std::vector<std::string> m_StaleTails; // the sets whose leftover pieces go

@@ -631,6 +631,40 @@ TEST_F(CliTest, AnotherFilesSetIsReplacedOnlyWithForce)
     EXPECT_TRUE(ReadAll(IsoPath) == Iso);
 }
 
+// Into a folder of their own, the pieces of a file of the same name from
+// another folder are another file's set: asked about, kept on No. The same
+// file split there again is not asked about.
+TEST_F(CliTest, ASameNamedFilesSetInTheFolderAskedForIsReplacedOnlyWithForce)
+{
+    TempFolder Here;
+    TempFolder There;
+    TempFolder Pieces;
+    const std::string Ours = PatternBytes(250000, 1);
+    const std::string Theirs = PatternBytes(250000, 2);
+    const std::string OurPath = Here.Write("foto.bin", Ours);
+    const std::string TheirPath = There.Write("foto.bin", Theirs);
+    ASSERT_EQ(RunCli({ "split", TheirPath, "--size", "100", "--into", Pieces.path() }).Status, 0);
+    EXPECT_EQ(RunCli({ "split", TheirPath, "--size", "100", "--into", Pieces.path() }).Status, 0);
+
+    const CliRun Refused = RunCli({ "split", OurPath, "--size", "100", "--into", Pieces.path() });
+    EXPECT_EQ(Refused.Status, 1);
+    EXPECT_NE(
+        Refused.Err.find("Sostituisci: Il file '" + (Pieces / "foto.000")
+            + "' è un pezzo della suddivisione di '" + (Pieces / "foto.bin") + "', un altro file."),
+        std::string::npos)
+        << Refused.Err;
+    TempFolder Joined;
+    EXPECT_EQ(RunCli({ "join", Pieces / "foto.000", "--yes", "--into", Joined.path() }).Status, 0);
+    EXPECT_TRUE(ReadAll(Joined / "foto.bin") == Theirs);
+    EXPECT_EQ(NameStartingWith(Pieces, ".fettarola-"), "");
+
+    EXPECT_EQ(
+        RunCli({ "split", OurPath, "--size", "100", "--into", Pieces.path(), "--force" }).Status,
+        0);
+    EXPECT_EQ(RunCli({ "join", Pieces / "foto.000", "--yes", "--into", Here.path() }).Status, 0);
+    EXPECT_TRUE(ReadAll(OurPath) == Ours);
+}
+
 // A joined file's name taken by other content: without a terminal the join
 // says it asked and took No; --yes replaces it.
 TEST_F(CliTest, AFileOfOtherContentIsReplacedOnlyWithYes)
