@@ -363,6 +363,84 @@ TEST_P(CliStoppedReplacementTest, PutsTheEarlierSetBackAsItWas)
     }
 }
 
+// The step numbers at which a run's log shows Call made on a name ending
+// in Ending, after the step that renamed a temporary to After.
+std::vector<int> StepsOf(const std::string& Log, const std::string& Call, const std::string& Ending,
+    const std::string& After)
+{
+    std::vector<int> Found;
+    bool Past = After.empty();
+    std::istringstream Lines(Log);
+    for (std::string Line; std::getline(Lines, Line);) {
+        if (!Line.starts_with("step ")) continue;
+        if (!Past && Line.ends_with(" rename " + After) && Line.find(" made ") != std::string::npos)
+            Past = true;
+        else if (Past && Line.find(" " + Call + " ") != std::string::npos && Line.ends_with(Ending))
+            Found.push_back(std::stoi(Line.substr(5)));
+    }
+    return Found;
+}
+
+// Once the new set or the joined file stands, a Ctrl-C changes nothing:
+// the command finishes what is left and says it succeeded.
+TEST(CliStandingTest, AnInterruptionOnceTheWorkStandsIsNoFailure)
+{
+    if (const std::string NoShim = WhyNoFaultShim(); !NoShim.empty()) GTEST_SKIP() << NoShim;
+    TempFolder Logs;
+    const std::string Log = Logs / "steps";
+    const auto Shimmed = [&](const std::vector<std::string>& More) {
+        ::unlink(Log.c_str());
+        RunOptions Options { .Environment
+            = { "LD_PRELOAD=" FETTAROLA_FAULT_SHIM, "FETTAROLA_FAULT_LOG=" + Log } };
+        Options.Environment.insert(Options.Environment.end(), More.begin(), More.end());
+        return Options;
+    };
+    const std::string Earlier = PatternBytes(50000, 1);
+    const std::string New = PatternBytes(25000, 2);
+    TempFolder Probe;
+    Probe.Write("prova.zip", Earlier);
+    ASSERT_EQ(RunCli({ "split", Probe / "prova.zip", "--size", "10K" }).Status, 0);
+    Probe.Write("prova.zip", New);
+    ASSERT_EQ(RunCli({ "split", Probe / "prova.zip", "--size", "10K" }, Shimmed({})).Status, 0);
+    // The clean-up after the new first piece took its name: the earlier
+    // files set aside, the pieces past the new set, the record.
+    const std::vector<int> CleanUp = StepsOf(ReadAll(Log), "unlink", "", Probe / "prova.000");
+    ASSERT_FALSE(CleanUp.empty()) << ReadAll(Log);
+    for (const int Number : CleanUp) {
+        SCOPED_TRACE("interrupted at step " + std::to_string(Number));
+        TempFolder Folder;
+        Folder.Write("prova.zip", Earlier);
+        ASSERT_EQ(RunCli({ "split", Folder / "prova.zip", "--size", "10K" }).Status, 0);
+        Folder.Write("prova.zip", New);
+        const CliRun Split = RunCli({ "split", Folder / "prova.zip", "--size", "10K" },
+            Shimmed({ "FETTAROLA_FAULT_STEP_AT=" + std::to_string(Number),
+                "FETTAROLA_FAULT_STEP=interrupt" }));
+        EXPECT_EQ(Split.Status, 0) << Split.Err;
+        EXPECT_EQ(Folder.Names(),
+            (std::vector<std::string> {
+                "prova.000", "prova.001", "prova.002", "prova.zip", "prova.zip.xxh128" }));
+        TempFolder Into;
+        EXPECT_EQ(
+            RunCli({ "join", Folder / "prova.000", "--yes", "--into", Into.path() }).Status, 0);
+        EXPECT_TRUE(ReadAll(Into / "prova.zip") == New);
+    }
+
+    // The join's file takes its name; the flush of its folder comes next.
+    TempFolder Into;
+    const CliRun Joined = RunCli({ "join", Probe / "prova.000", "--yes", "--into", Into.path() },
+        Shimmed({ "FETTAROLA_FAULT_STEP_AT=9999" }));
+    ASSERT_EQ(Joined.Status, 0) << Joined.Err;
+    const std::vector<int> Named = StepsOf(ReadAll(Log), "rename", Into / "prova.zip", "");
+    ASSERT_EQ(Named.size(), 1u) << ReadAll(Log);
+    ASSERT_EQ(::unlink((Into / "prova.zip").c_str()), 0);
+    const CliRun Interrupted
+        = RunCli({ "join", Probe / "prova.000", "--yes", "--into", Into.path() },
+            Shimmed({ "FETTAROLA_FAULT_STEP_AT=" + std::to_string(Named.front()),
+                "FETTAROLA_FAULT_STEP=interrupt" }));
+    EXPECT_EQ(Interrupted.Status, 0) << Interrupted.Err;
+    EXPECT_TRUE(ReadAll(Into / "prova.zip") == New);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renames, CliKilledReplacementTest,
     ::testing::Combine(::testing::ValuesIn(NewSources), ::testing::ValuesIn(Kills)), RowName);
 INSTANTIATE_TEST_SUITE_P(Renames, CliStoppedReplacementTest,

@@ -38,7 +38,8 @@
 //                          (fsync, fdatasync, syncfs) are counted together,
 //                          whatever the file
 //   FETTAROLA_FAULT_STEP   what happens there: "kill-before" or "kill-after",
-//                          the step not made or made
+//                          the step not made or made; or "interrupt", made,
+//                          then SIGINT raised
 //   FETTAROLA_FAULT_LOG    a file that gets "loaded" when the shim is in,
 //                          then a line for every fault it made:
 //                          "CALL ERRNO copied=N written=N PATH", with the
@@ -195,6 +196,8 @@ template <typename Making> int Step(const char* Call, const char* Path, Making&&
     }
     if (Here && strcmp(Asked, "kill-after") == 0 && kill(getpid(), SIGKILL) != 0)
         Log("kill SIGKILL failed\n");
+    if (Here && strcmp(Asked, "interrupt") == 0 && kill(getpid(), SIGINT) != 0)
+        Log("kill SIGINT failed\n");
     errno = Error;
     return Result;
 }
