@@ -611,8 +611,15 @@ private:
         if (!m_Record)
             return Refuse(
                 BusyMessage(FirstPiece), MessageKind::WarningMessage, texts::SetBusyTitle);
-        const RecoveryResult Recovered
-            = PutRight(m_Files, *m_Record, FolderPart(FirstPiece), RecordAfter::KeepEmpty);
+        RecoveryResult Recovered;
+        try {
+            Recovered
+                = PutRight(m_Files, *m_Record, FolderPart(FirstPiece), RecordAfter::KeepEmpty);
+        } catch (...) {
+            // A record that could not be read is kept for a run that can.
+            m_Record.reset();
+            throw;
+        }
         if (!Recovered.Failures.empty()) {
             // What the record says is not done yet: nothing new may start.
             m_Record.reset();
