@@ -577,7 +577,8 @@ private:
         Step.Name = File.Target();
         if (File.Name() != File.Target()) {
             Step.New = File.Name();
-            if (m_Files.IsLink(Step.Name) || m_Files.Identify(Step.Name)) {
+            // One look for a name that holds a file, two for a free one.
+            if (m_Files.Identify(Step.Name) || m_Files.IsLink(Step.Name)) {
                 Step.Kind = CommitStep::Earlier::MovedAside;
                 Step.Aside = m_Files.TemporaryBeside(Step.Name);
             }

@@ -235,8 +235,7 @@ public:
     // that nothing bears now.
     virtual std::string TemporaryBeside(const std::string& Path) = 0;
     // Gives what bears the name From (a file or a link, never followed) the
-    // name To, in the same folder, replacing what bears To unless it is a
-    // folder. A rename in the Work role throws Interrupted, having moved
+    // name To, in the same folder, replacing what bears To. A rename in the Work role throws Interrupted, having moved
     // nothing, once the user asked to stop; in the CleanUp role never.
     virtual void Rename(
         const std::string& From, const std::string& To, MoveRole Role = MoveRole::Work)

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -387,7 +389,11 @@ private:
 
 // The intent record: a descriptor held with flock, which the kernel lets go
 // of when the process ends however it ends, so a killed run never leaves a
-// set locked.
+// set locked. Notes go into a shared mapping of the file: a store there is in
+// the system's cache of the file at once, where the next run reads it even
+// after a SIGKILL, and costs no system call, where a split notes a file for
+// every piece. A note may then be followed by zeros up to the mapping's end,
+// which Read leaves out.
 class PosixIntentRecord final : public IntentRecord {
 public:
     PosixIntentRecord(int Descriptor, std::string Path)
@@ -395,7 +401,11 @@ public:
         , m_Path(std::move(Path))
     {
     }
-    ~PosixIntentRecord() override { ::close(m_Descriptor); }
+    ~PosixIntentRecord() override
+    {
+        Unmap();
+        ::close(m_Descriptor);
+    }
     PosixIntentRecord(const PosixIntentRecord&) = delete;
     PosixIntentRecord& operator=(const PosixIntentRecord&) = delete;
 
@@ -409,21 +419,27 @@ public:
                 if (errno == EINTR) continue;
                 throw FailureFromErrno(errno, m_Path);
             }
-            if (Got == 0) return Text;
+            if (Got == 0) break;
             Text.append(Part, std::size_t(Got));
             At += Got;
         }
+        // No name holds a NUL byte: the first one ends what was noted.
+        return Text.substr(0, Text.find('\0'));
     }
     void Append(std::string_view Bytes) override
     {
-        const off_t End = ::lseek(m_Descriptor, 0, SEEK_END);
-        if (End < 0) throw FailureFromErrno(errno, m_Path);
-        WriteAll(m_Descriptor, Bytes, m_Path);
+        if (m_Used + Bytes.size() > m_Mapped && !Map(m_Used + Bytes.size())) {
+            // Where the file cannot be mapped, a note costs a write.
+            WriteAll(m_Descriptor, Bytes, m_Path);
+            return;
+        }
+        std::memcpy(static_cast<char*>(m_Map) + m_Used, Bytes.data(), Bytes.size());
+        m_Used += Bytes.size();
     }
     void Replace(std::string_view Bytes) override
     {
-        if (Uninterrupted([&] { return ::ftruncate(m_Descriptor, 0); }) != 0
-            || ::lseek(m_Descriptor, 0, SEEK_SET) < 0)
+        Unmap();
+        if (Uninterrupted([&] { return ::ftruncate(m_Descriptor, 0); }) != 0)
             throw FailureFromErrno(errno, m_Path);
         WriteAll(m_Descriptor, Bytes, m_Path);
         if (Uninterrupted([&] { return ::fdatasync(m_Descriptor); }) != 0)
@@ -436,8 +452,39 @@ public:
     }
 
 private:
+    // Maps the file with room for at least Needed bytes of notes, the ones
+    // it holds first; false where the system cannot, with nothing changed.
+    bool Map(std::size_t Needed)
+    {
+        if (m_Map == nullptr) m_Used = std::size_t(StatusOf(m_Descriptor, m_Path).st_size);
+        const std::size_t Size = std::max({ Needed, m_Used + 1, 2 * m_Mapped, MapStep });
+        const std::size_t Rounded = (Size + MapStep - 1) / MapStep * MapStep;
+        Unmap();
+        if (Uninterrupted([&] { return ::ftruncate(m_Descriptor, off_t(Rounded)); }) != 0)
+            throw FailureFromErrno(errno, m_Path);
+        void* Map = ::mmap(nullptr, Rounded, PROT_READ | PROT_WRITE, MAP_SHARED, m_Descriptor, 0);
+        if (Map == MAP_FAILED) {
+            if (Uninterrupted([&] { return ::ftruncate(m_Descriptor, off_t(m_Used)); }) != 0)
+                throw FailureFromErrno(errno, m_Path);
+            return false;
+        }
+        m_Map = Map;
+        m_Mapped = Rounded;
+        return true;
+    }
+    void Unmap() noexcept
+    {
+        if (m_Map != nullptr) ::munmap(m_Map, m_Mapped);
+        m_Map = nullptr;
+        m_Mapped = 0;
+    }
+
+    static constexpr std::size_t MapStep = 64 * 1024;
     int m_Descriptor;
     std::string m_Path;
+    void* m_Map = nullptr;
+    std::size_t m_Mapped = 0; // bytes of the file mapped
+    std::size_t m_Used = 0; // of which notes, while mapped
 };
 
 FileIdentity IdentityOf(const struct stat& Status)
@@ -632,10 +679,6 @@ std::string PosixFiles::TemporaryBeside(const std::string& Path)
 void PosixFiles::Rename(const std::string& From, const std::string& To, MoveRole Role)
 {
     if (Role == MoveRole::Work) ThrowIfInterrupted();
-    // rename() itself would put a folder in place of an empty one.
-    struct stat Status;
-    if (::lstat(From.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode))
-        throw MakeFailure(FailureKind::IsFolder, From);
     if (Uninterrupted([&] { return ::rename(From.c_str(), To.c_str()); }) != 0)
         throw FailureFromErrno(errno, errno == ENOENT ? From : To);
 }
@@ -648,8 +691,8 @@ std::unique_ptr<IntentRecord> PosixFiles::HoldIntentRecord(const std::string& Pa
     // tries again.
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         int Descriptor = -1;
-        while ((Descriptor = ::open(
-                    Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666))
+        while ((Descriptor = ::open(Path.c_str(),
+                    O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666))
             < 0)
             RetryOrStopCreating(errno, Path);
         auto Record = std::make_unique<PosixIntentRecord>(Descriptor, Path);

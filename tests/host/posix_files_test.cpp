@@ -328,7 +328,7 @@ TEST(PosixFilesTest, ANameSetAsideComesBackOverItsReplacementOrGoesForGood)
     }
 }
 
-TEST(PosixFilesTest, AFreeNameIsNoFailureToRemoveAndAFolderIsNeitherMovedNorRemoved)
+TEST(PosixFilesTest, AFreeNameIsNoFailureToRemoveAndAFolderIsNeitherReplacedNorRemoved)
 {
     TempFolder Folder;
     PosixFiles Files;
@@ -342,11 +342,12 @@ TEST(PosixFilesTest, AFreeNameIsNoFailureToRemoveAndAFolderIsNeitherMovedNorRemo
     EXPECT_EQ(Description, FailureReason(FailureKind::FileNotFound) + ": " + (Folder / "manca"));
 
     ASSERT_EQ(::mkdir((Folder / "cartella").c_str(), 0755), 0);
+    const std::string File = Folder.Write("file", "intatto");
     EXPECT_EQ(FailureNumberOf(
-                  [&] { Files.Rename(Folder / "cartella", Folder / "altro", MoveRole::Work); },
-                  &Description),
+                  [&] { Files.Rename(File, Folder / "cartella", MoveRole::Work); }, &Description),
         75);
     EXPECT_EQ(Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
+    ASSERT_EQ(::unlink(File.c_str()), 0);
     EXPECT_EQ(FailureNumberOf([&] { Files.Remove(Folder / "cartella"); }, &Description), 75);
     EXPECT_EQ(Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
 
