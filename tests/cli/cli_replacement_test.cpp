@@ -133,16 +133,19 @@ protected:
             std::string("FETTAROLA_FAULT_RENAME=") + At().Asked };
     }
 
-    // The renames of the last replacement, as the shim wrote them down.
-    std::vector<std::string> Renames() const
+    // The shim's lines of the last replacement that start with Start.
+    std::vector<std::string> Logged(const std::string& Start) const
     {
         std::vector<std::string> Lines;
         std::istringstream Made(ReadAll(Log()));
         for (std::string Line; std::getline(Made, Line);) {
-            if (Line.starts_with("rename ")) Lines.push_back(Line);
+            if (Line.starts_with(Start)) Lines.push_back(Line);
         }
         return Lines;
     }
+
+    // The renames of the last replacement, as the shim wrote them down.
+    std::vector<std::string> Renames() const { return Logged("rename "); }
 
     // The shim's line for the rename numbered Number in the last replacement.
     std::string RenameLine(int Number) const
@@ -167,11 +170,8 @@ protected:
     std::string StepLine(int Number) const
     {
         const std::string Start = "step " + std::to_string(Number) + " ";
-        std::istringstream Made(ReadAll(Log()));
-        for (std::string Line; std::getline(Made, Line);) {
-            if (Line.starts_with(Start)) return Line;
-        }
-        return Start + "never made";
+        const std::vector<std::string> Lines = Logged(Start);
+        return Lines.empty() ? Start + "never made" : Lines.front();
     }
 
     // Whether the last replacement's first piece took its name before the
@@ -179,9 +179,8 @@ protected:
     // run that was not rolled back.
     bool FirstPieceTookItsName() const
     {
-        std::istringstream Made(ReadAll(Log()));
-        for (std::string Line; std::getline(Made, Line);) {
-            if (Line.starts_with("step ") && Line.ends_with(" rename " + m_Folder + "/prova.000")
+        for (const std::string& Line : Logged("step ")) {
+            if (Line.ends_with(" rename " + m_Folder + "/prova.000")
                 && (Line.find(" made ") != std::string::npos
                     || Line.find(" kill-after ") != std::string::npos))
                 return true;
@@ -192,9 +191,8 @@ protected:
     // Whether the last replacement removed its record before the kill.
     bool RecordRemoved() const
     {
-        std::istringstream Made(ReadAll(Log()));
-        for (std::string Line; std::getline(Made, Line);) {
-            if (Line.starts_with("step ") && Line.find(" unlink ") != std::string::npos
+        for (const std::string& Line : Logged("step ")) {
+            if (Line.find(" unlink ") != std::string::npos
                 && Line.ends_with("prova.000.fettarola-intent")
                 && Line.find(" kill-before ") == std::string::npos)
                 return true;
@@ -208,15 +206,10 @@ protected:
     {
         TempFolder Folder;
         MakeEarlierSet(Folder);
-        const CliRun Split = Replace(Folder, {});
-        EXPECT_EQ(Split.Status, 0) << Split.Err;
-        int Count = 0;
-        std::istringstream Made(ReadAll(Log()));
-        for (std::string Line; std::getline(Made, Line);) {
-            if (Line.starts_with("step ")) ++Count;
-        }
-        EXPECT_GT(Count, 0) << "the shim saw no step:\n" << ReadAll(Log());
-        return Count;
+        EXPECT_EQ(Replace(Folder, {}).Status, 0);
+        const std::size_t Count = Logged("step ").size();
+        EXPECT_GT(Count, 0u) << "the shim saw no step:\n" << ReadAll(Log());
+        return int(Count);
     }
 
     // A replacement left alone: the renames it makes, which the table goes

@@ -166,6 +166,29 @@ ssize_t Allowed(Watched* File, size_t Count, const char* Call)
     return ssize_t(Count < size_t(Room) ? Count : size_t(Room));
 }
 
+// Writes down how a call that was made came out: refused, with its errno,
+// or as What says.
+template <typename Noting> void NoteOutcome(int Result, int Error, const char* What, Noting&& Note)
+{
+    if (Result == 0) {
+        Note(What);
+        return;
+    }
+    char Refused[64];
+    snprintf(Refused, sizeof Refused, "refused %s", strerrorname_np(Error));
+    Note(Refused);
+}
+
+// Ends the program as asked, after the call was made: "kill-after" as a
+// power cut would, "interrupt" as a Ctrl+C would.
+void StopAfter(bool Here, const char* Asked)
+{
+    if (Here && strcmp(Asked, "kill-after") == 0 && kill(getpid(), SIGKILL) != 0)
+        Log("kill SIGKILL failed\n");
+    if (Here && strcmp(Asked, "interrupt") == 0 && kill(getpid(), SIGINT) != 0)
+        Log("kill SIGINT failed\n");
+}
+
 long Steps = 0; // renames, removals and flushes made so far
 
 // Counts every step and kills the program before or after the one asked
@@ -187,17 +210,8 @@ template <typename Making> int Step(const char* Call, const char* Path, Making&&
     }
     const int Result = Make();
     const int Error = errno;
-    if (Result != 0) {
-        char Refused[64];
-        snprintf(Refused, sizeof Refused, "refused %s", strerrorname_np(Error));
-        Note(Refused);
-    } else {
-        Note(Here ? Asked : "made");
-    }
-    if (Here && strcmp(Asked, "kill-after") == 0 && kill(getpid(), SIGKILL) != 0)
-        Log("kill SIGKILL failed\n");
-    if (Here && strcmp(Asked, "interrupt") == 0 && kill(getpid(), SIGINT) != 0)
-        Log("kill SIGINT failed\n");
+    NoteOutcome(Result, Error, Here ? Asked : "made", Note);
+    StopAfter(Here, Asked);
     errno = Error;
     return Result;
 }
@@ -231,24 +245,14 @@ template <typename Making> int Renaming(const char* From, const char* To, Making
         errno = Error;
         return -1;
     }
-    const bool KillBefore = Here && strcmp(Asked, "kill-before") == 0;
-    const bool KillAfter = Here && strcmp(Asked, "kill-after") == 0;
-    const bool Interrupt = Here && strcmp(Asked, "interrupt") == 0;
-    if (KillBefore) {
+    if (Here && strcmp(Asked, "kill-before") == 0) {
         Note(Asked);
         if (kill(getpid(), SIGKILL) != 0) Log("kill SIGKILL failed\n");
     }
     const int Result = Step("rename", To, Rename);
     const int Error = errno;
-    if (Result != 0) {
-        char Refused[64];
-        snprintf(Refused, sizeof Refused, "refused %s", strerrorname_np(Error));
-        Note(Refused);
-    } else {
-        Note(KillAfter || Interrupt ? Asked : "made");
-    }
-    if (KillAfter && kill(getpid(), SIGKILL) != 0) Log("kill SIGKILL failed\n");
-    if (Interrupt && kill(getpid(), SIGINT) != 0) Log("kill SIGINT failed\n");
+    NoteOutcome(Result, Error, Here ? Asked : "made", Note);
+    StopAfter(Here, Asked);
     errno = Error;
     return Result;
 }
