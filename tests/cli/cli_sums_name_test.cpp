@@ -47,6 +47,13 @@ const TakenName TakenNames[] = {
                 SumsLineOf(Source, "foto.bin") + SumsLineOf(Notes, "vacanze.txt")
                     + SumsLineOf("", "vuoto.txt"));
         } },
+    // As "xxhsum -H2 foto.bin > foto.bin.xxh128" left it for an earlier
+    // version of the file: a set's sums file always has its pieces' lines
+    // too.
+    { "xxhsum -H2 of this file alone",
+        [](const TempFolder& Folder) {
+            Folder.Write("foto.bin.xxh128", SumsLineOf(PatternBytes(50000, 5), "foto.bin"));
+        } },
     { "a link to another file",
         [](const TempFolder& Folder) {
             Folder.Write("vacanze.txt", Notes);
