@@ -5,6 +5,7 @@
 #include "commands/command_texts.h"
 #include "commands/modulo1.h"
 #include "commands/piece_size.h"
+#include "engine/intent_record.h"
 #include "engine/piece_header.h"
 
 namespace fettarola {
@@ -40,13 +41,22 @@ bool FormProcedures::CheckForFile()
             ToString(texts::NoFileChosenTitle));
         return false;
     }
-    if (!m_Window.FileExists(Name)) {
+    if (!FileOrStoppedSet(Name)) {
         m_Host.ShowMessage(
             ToString(texts::FileMissingBefore) + Name + ToString(texts::FileMissingAfter),
             MessageKind::WarningMessage, ToString(texts::FileMissingTitle));
         return false;
     }
     return true;
+}
+
+bool FormProcedures::FileOrStoppedSet(const std::string& Name)
+{
+    // A split stopped in its commit may have left the first piece's name
+    // empty, the piece set aside; the join puts it back (or finishes the
+    // commit) before anything else, once it is let through.
+    return m_Window.FileExists(Name)
+        || (EndsInFirstPiece(Name) && m_Window.FileExists(IntentRecordPath(Name)));
 }
 
 std::string FormProcedures::ChooseIntoBox()
@@ -74,7 +84,7 @@ void FormProcedures::mnuSeleziona_Click() { ChooseIntoBox(); }
 void FormProcedures::OpenGivenFile(const std::string& Path)
 {
     m_Controls.SetBoxText(Path);
-    if (EndsInFirstPiece(Path) && m_Window.FileExists(Path)) JoinFirstPieceInBox();
+    if (EndsInFirstPiece(Path) && FileOrStoppedSet(Path)) JoinFirstPieceInBox();
 }
 
 std::optional<std::int64_t> FormProcedures::ChosenPieceSize()

@@ -43,7 +43,8 @@ public:
         FormControls& Controls, HostServices& Host, WindowServices& Window, PieceEngine& Engine);
 
     // Trims the name box; warns and returns false when it is empty or names
-    // no regular file.
+    // no regular file, unless it names the first piece of a set whose split
+    // was stopped (its intent record beside it), which the join puts right.
     bool CheckForFile();
     // Browse: a chosen path goes into the box; a box that then ends in
     // "000" is joined at once, else it takes the chosen path (empty on
@@ -53,8 +54,9 @@ public:
     void mnuSeleziona_Click();
     // A file the program was given on its command line (as Explorer's
     // verbs and "Open with" start it): it goes into the box, and a first
-    // piece that exists is joined at once, as the browse button joins one
-    // chosen. Any other name, found or not, waits there as if typed.
+    // piece that exists (or a stopped split's, as CheckForFile takes it) is
+    // joined at once, as the browse button joins one chosen. Any other
+    // name, found or not, waits there as if typed.
     void OpenGivenFile(const std::string& Path);
     void Command2_Click() { Split(Entry::Button); }
     void mnuSuddividi_Click() { Split(Entry::Menu); }
@@ -92,6 +94,9 @@ private:
     // Shows the chooser; a path chosen goes into the name box. Returns it,
     // or "" on cancel.
     std::string ChooseIntoBox();
+    // Name is a regular file, or a first piece whose intent record is
+    // beside it.
+    bool FileOrStoppedSet(const std::string& Name);
     // The browse button's join of the first piece in the box: the joiner's
     // question, then the join; no message of the command's own follows.
     void JoinFirstPieceInBox();

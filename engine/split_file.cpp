@@ -690,14 +690,16 @@ private:
     }
 
     // Whether the file at the sums name reads as the sums file of a set of
-    // this source: its joined file's line, and lines for pieces of this
-    // set's names only.
+    // this source: its joined file's line, its first piece's, and lines for
+    // pieces of this set's names only. The joined file's line alone is what
+    // xxhsum -H2 writes for the source: the user's, kept unless they say.
     bool IsSumsOfThisSet()
     {
-        const SetSums Found
-            = ReadSetSums(m_Files, PieceName(m_PieceBase, 0, m_Units), m_Filename, MaxPieceCount);
+        const std::string FirstPiece = PieceName(m_PieceBase, 0, m_Units);
+        const SetSums Found = ReadSetSums(m_Files, FirstPiece, m_Filename, MaxPieceCount);
         m_EarlierJoined = Found.Joined;
-        return Found.State == SumsState::Usable;
+        return Found.State == SumsState::Usable
+            && Found.ForPiece(std::string(FileNamePart(FirstPiece)));
     }
 
     // Pieces put into another folder than the source's may find there the
