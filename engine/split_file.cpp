@@ -697,9 +697,10 @@ private:
     {
         const std::string FirstPiece = PieceName(m_PieceBase, 0, m_Units);
         const SetSums Found = ReadSetSums(m_Files, FirstPiece, m_Filename, MaxPieceCount);
-        m_EarlierJoined = Found.Joined;
-        return Found.State == SumsState::Usable
+        const bool Ours = Found.State == SumsState::Usable
             && Found.ForPiece(std::string(FileNamePart(FirstPiece)));
+        if (Ours) m_EarlierJoined = Found.Joined;
+        return Ours;
     }
 
     // Pieces put into another folder than the source's may find there the
