@@ -63,6 +63,7 @@ public:
     {
         return m_Inner->Identify(Path);
     }
+    bool NameTaken(const std::string& Path) override { return m_Inner->NameTaken(Path); }
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override
     {
         return m_Inner->SetAside(Path);

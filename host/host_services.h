@@ -206,6 +206,12 @@ public:
     virtual std::unique_ptr<WrittenFile> StandardOutput() { return nullptr; }
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
+    // Whether anything bears the name Path, links not followed: a link that
+    // leads nowhere, or round in a loop, bears its name as a file does.
+    // Throws when that cannot be known (a folder on the way that cannot be
+    // searched). Where there are no links, a name is taken when it leads to
+    // a file.
+    virtual bool NameTaken(const std::string& Path) { return Identify(Path).has_value(); }
     // Moves what bears the name Path (a file or a link, never followed)
     // aside under a temporary name in its folder; nothing when the name is
     // free.

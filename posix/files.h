@@ -25,6 +25,7 @@ public:
         Placement Where = Placement::Temporary) override;
     std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    bool NameTaken(const std::string& Path) override;
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;

@@ -160,6 +160,48 @@ TEST_F(CliTest, CheckReportsEachPieceThatWouldStopOrSpoilAJoin)
     EXPECT_NE(NotFirst.Err.find("non è il primo file della sequenza"), std::string::npos);
 }
 
+// A link at the sums file's name that leads nowhere, or round in a loop, is
+// a sums file that cannot be read, never a set without sums: the join and
+// the check refuse the set as they refuse one whose sums cannot be read.
+TEST_F(CliTest, ALinkAtTheSumsNameThatLeadsNowhereIsASumsFileThatCannotBeRead)
+{
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    const std::string Sums = Folder / "prova.zip.xxh128";
+    ASSERT_EQ(::unlink(Sums.c_str()), 0);
+    struct Case {
+        const char* What;
+        std::string LeadsTo;
+        std::string Reason; // the system's, as the messages give it
+    };
+    const Case Cases[] = {
+        { "a link to a file that is missing", Folder / "manca.xxh128",
+            "File non trovato: " + Sums },
+        { "a link to itself", Sums, "Percorso non trovato: " + Sums },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ASSERT_EQ(::symlink(C.LeadsTo.c_str(), Sums.c_str()), 0);
+        const CliRun Join = RunCli({ "join", Folder / "prova.000", "--yes" });
+        EXPECT_EQ(Join.Status, 1);
+        EXPECT_EQ(Join.Err,
+            "Verifica non riuscita: Il file delle somme '" + Sums + "' non si può leggere ("
+                + C.Reason
+                + "): i pezzi non si possono verificare. Se sono integri, rimuovi il file delle "
+                  "somme per ricomporli senza verifica. Il file non è stato ricomposto.\n"
+                  "Errore durante la ricomposizione del file...\n");
+        EXPECT_FALSE(Exists(Path));
+        const CliRun Check = RunCli({ "check", Folder / "prova.000" });
+        EXPECT_EQ(Check.Status, 1);
+        EXPECT_EQ(Check.Err,
+            Sums + ": il file delle somme non si può leggere (" + C.Reason
+                + "); l'unione si fermerebbe\n");
+        EXPECT_NE(Check.Out.find("L'unione non riuscirebbe."), std::string::npos) << Check.Out;
+        ASSERT_EQ(::unlink(Sums.c_str()), 0);
+    }
+}
+
 TEST_F(CliTest, JoinWithoutATerminalOrYesAnswersNo)
 {
     const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));

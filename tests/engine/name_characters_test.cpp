@@ -38,6 +38,7 @@ public:
     {
         return m_Real.Identify(Path);
     }
+    bool NameTaken(const std::string& Path) override { return m_Real.NameTaken(Path); }
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override
     {
         return m_Real.SetAside(Path);

@@ -523,6 +523,22 @@ TEST(Win32FilesTest, ALinkIsSetAsideAndRemovedWithoutWhatItLeadsTo)
     EXPECT_EQ(ReadAll(File), "intatto");
 }
 
+// A link that leads nowhere leads to no file but takes its name all the
+// same; a name is free only when nothing bears it.
+TEST(Win32FilesTest, ALinkThatLeadsNowhereTakesItsName)
+{
+    TempFolder Folder;
+    const std::string File = Folder.Write("file", "x");
+    Win32Files Files;
+    EXPECT_TRUE(Files.NameTaken(File));
+    for (const std::string& Free : { Folder / "manca", Folder / "manca/dentro" })
+        EXPECT_FALSE(Files.NameTaken(Free)) << Free;
+    if (!MakeLink(Folder / "nessuno", Folder / "manca"))
+        GTEST_SKIP() << "needs symbolic links: this system made none for this user";
+    EXPECT_FALSE(Files.Identify(Folder / "nessuno"));
+    EXPECT_TRUE(Files.NameTaken(Folder / "nessuno"));
+}
+
 TEST(Win32FilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)
 {
     TempFolder Folder;

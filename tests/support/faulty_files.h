@@ -65,6 +65,7 @@ public:
     {
         return m_Real->Identify(Path);
     }
+    bool NameTaken(const std::string& Path) override { return m_Real->NameTaken(Path); }
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
