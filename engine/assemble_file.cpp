@@ -68,7 +68,7 @@ public:
         m_Watcher.Whole = &m_WholeHash;
     }
 
-    bool Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
+    JoinOutcome Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
     {
         const bool ToOutput = Target == JoinTarget::StandardOutput;
         if (CharacterCount(m_Filename, m_Units) < NameTailSize)
@@ -147,7 +147,7 @@ public:
         m_Output.reset();
         if (!ToOutput) m_Files.FlushFolder(FolderPart(Output));
         m_Host.SetCaption(std::string(texts::DoneCaption));
-        return true;
+        return Verifies ? JoinOutcome::Verified : JoinOutcome::HeadersOnly;
     }
 
     // Removes the joined file's temporary, when there is one; returns the
@@ -231,14 +231,14 @@ private:
         }
     }
 
-    bool Decline()
+    JoinOutcome Decline()
     {
         if (const std::optional<HostFailure> CleanUpFailure = Abandon())
             ReportFailure(m_Host, *CleanUpFailure);
-        return false;
+        return JoinOutcome::NotJoined;
     }
 
-    bool RefuseDamaged(const std::string& PiecePath)
+    JoinOutcome RefuseDamaged(const std::string& PiecePath)
     {
         return Refuse(std::string(texts::PieceDamagedBefore) + PiecePath
                 + std::string(texts::PieceDamagedMiddle) + m_Sums.Path + "'."
@@ -246,7 +246,7 @@ private:
             MessageKind::WarningMessage, texts::VerifyTitle);
     }
 
-    bool RefuseUnverified(const std::string& PiecePath)
+    JoinOutcome RefuseUnverified(const std::string& PiecePath)
     {
         return Refuse(std::string(texts::PieceDamagedBefore) + PiecePath
                 + std::string(texts::PieceNotInSumsMiddle) + m_Sums.Path
@@ -254,13 +254,13 @@ private:
             MessageKind::WarningMessage, texts::VerifyTitle);
     }
 
-    bool Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
+    JoinOutcome Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
         std::string_view Title = {})
     {
         const std::optional<HostFailure> CleanUpFailure = Abandon();
         m_Host.ShowMessage(std::string(Text), Kind, std::string(Title));
         if (CleanUpFailure) ReportFailure(m_Host, *CleanUpFailure);
-        return false;
+        return JoinOutcome::NotJoined;
     }
 
     HostServices& m_Host;
@@ -275,7 +275,7 @@ private:
     std::int64_t m_Total = 0;
 };
 
-bool RunJoin(
+JoinOutcome RunJoin(
     HostServices& Host, const std::string& Filename, const std::string& Folder, JoinTarget Target)
 {
     Joiner Join(Host, Filename);
@@ -285,7 +285,7 @@ bool RunJoin(
         const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
         ReportFailure(Host, Failure);
         if (CleanUpFailure) ReportFailure(Host, *CleanUpFailure);
-        return false;
+        return JoinOutcome::NotJoined;
     } catch (const Interrupted&) {
         if (const std::optional<HostFailure> CleanUpFailure = Join.Abandon())
             ReportFailure(Host, *CleanUpFailure);
@@ -295,21 +295,22 @@ bool RunJoin(
 
 } // namespace
 
-bool AssembleFile(HostServices& Host, const std::string& Filename)
+JoinOutcome AssembleFile(HostServices& Host, const std::string& Filename)
 {
     return AssembleFileInto(Host, Filename, {});
 }
 
-bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
+JoinOutcome AssembleFileInto(
+    HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
     if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
             std::string(texts::JoinTitle))
         != MessageAnswer::Yes)
-        return false;
+        return JoinOutcome::NotJoined;
     return RunJoin(Host, Filename, Folder, JoinTarget::File);
 }
 
-bool AssembleFileToOutput(HostServices& Host, const std::string& Filename)
+JoinOutcome AssembleFileToOutput(HostServices& Host, const std::string& Filename)
 {
     return RunJoin(Host, Filename, {}, JoinTarget::StandardOutput);
 }

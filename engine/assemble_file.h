@@ -8,6 +8,13 @@
 
 namespace fettarola {
 
+// What a join did, and how much of what it joined it checked.
+enum class JoinOutcome {
+    NotJoined, // declined, refused or failed
+    Verified, // every piece and the joined bytes matched the set's sums file
+    HeadersOnly, // nothing bore the sums file's name: only the pieces' headers were checked
+};
+
 // Joins the set whose first piece is Filename (a name ending in "000") back
 // into the file named in its header, beside the pieces, after asking
 // "Ricompongo il file?". Writes "Assembla file : n" into the caption for each
@@ -20,19 +27,21 @@ namespace fettarola {
 // temporary name, flushed to the device, and takes its own name only when
 // every piece has been copied and checked: after a decline, a refusal or a
 // failure nothing new is left on disk and a file that already bore the name
-// is untouched. Returns true on success; false after a decline (nothing
-// shown) or after a refusal or failure (already shown to the user).
-bool AssembleFile(HostServices& Host, const std::string& Filename);
+// is untouched. Returns how much it checked on success, for the caller to
+// tell the user; NotJoined after a decline (nothing shown) or after a
+// refusal or failure (already shown to the user).
+JoinOutcome AssembleFile(HostServices& Host, const std::string& Filename);
 
 // The same with the joined file written into Folder, or beside the pieces
 // when Folder is empty. Every guard holds for that place.
-bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder);
+JoinOutcome AssembleFileInto(
+    HostServices& Host, const std::string& Filename, const std::string& Folder);
 
 // The same with the joined bytes written to the standard output as they are
 // copied, without asking: a pipe takes them at once and nothing can call them
 // back, so a piece that differs from its sums stops the join with the warning
 // that names it after the bytes before it have gone out, as a decompressor
 // does on a bad check. The host's files must give a standard output.
-bool AssembleFileToOutput(HostServices& Host, const std::string& Filename);
+JoinOutcome AssembleFileToOutput(HostServices& Host, const std::string& Filename);
 
 } // namespace fettarola

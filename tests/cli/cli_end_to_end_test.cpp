@@ -600,6 +600,41 @@ TEST_F(CliTest, JoinsToStandardOutput)
     EXPECT_EQ(RunCli({ "join", "-c", "-t", Out.path(), Folder / "prova.000" }).Status, 2);
 }
 
+// A set without its sums file (copied without it, or split by an older
+// splitter) joins by its headers, and the success says that nothing else
+// was checked; -q leaves it out with the rest of the success.
+TEST_F(CliTest, AJoinWithoutSumsSaysThatOnlyTheHeadersWereChecked)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    ASSERT_EQ(::unlink((Folder / "prova.zip.xxh128").c_str()), 0);
+    const std::string HeadersOnly = " Accanto ai pezzi non c'era il file delle somme: sono state "
+                                    "verificate solo le loro intestazioni, non il contenuto.\n";
+    TempFolder Out;
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Err;
+        std::string Joined; // where the bytes went
+    };
+    const Case Cases[] = {
+        { { "join", "-y", Folder / "prova.000" },
+            "File ricomposto in '" + Path + "'." + HeadersOnly, Path },
+        { { "join", "--stdout", Folder / "prova.000" },
+            "File ricomposto sullo standard output." + HeadersOnly, Out / "unito" },
+        { { "join", "-qy", Folder / "prova.000" }, "", Path },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(::testing::PrintToString(C.Arguments));
+        const CliRun Run = RunCli(C.Arguments, { .OutputTo = Out / "unito" });
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Err, C.Err);
+        EXPECT_TRUE(ReadAll(C.Joined) == Source);
+        ::unlink(C.Joined.c_str());
+    }
+}
+
 // split -, stopped while the stream comes in, and misused. How a stream is
 // cut is in cli_pipes_test.cpp.
 TEST_F(CliTest, SplitsStandardInputUnderTheNameGiven)

@@ -90,14 +90,14 @@ TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheUserSaysSo)
         MessageKind::ConfirmQuestion, "Sostituisci" };
     Folder.Write("prova.zip", "una versione vecchia");
     Host.Answers = { MessageAnswer::Yes, MessageAnswer::No };
-    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "prova.000"), JoinOutcome::NotJoined);
     EXPECT_EQ(Host.Messages(), Asked(Replace));
     EXPECT_EQ(ReadAll(Output), "una versione vecchia");
     EXPECT_EQ(Folder.Names(), SetNames());
 
     Host.Forget();
     Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
-    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "prova.000"), JoinOutcome::Verified);
     EXPECT_EQ(Host.Messages(), Asked(Replace));
     ExpectOriginalUntouchedAndNoTemporary();
 
@@ -111,7 +111,7 @@ TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheUserSaysSo)
 TEST_F(AssembleFileTest, ANoOpensNothingAndLeavesTheCaption)
 {
     Host.Answers = { MessageAnswer::No };
-    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "prova.000"), JoinOutcome::NotJoined);
     EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
     EXPECT_TRUE(Host.Captions().empty());
     EXPECT_TRUE(Host.FileService.Opened.empty());

@@ -133,7 +133,7 @@ TEST(NameCharactersTest, PiecesAreCutByCharactersAndTheTailKeptInTheCodePage)
         // says so.
         Folder.Write(Case.Source, "vecchio");
         Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
-        EXPECT_TRUE(AssembleFile(Host, Folder / Case.FirstPiece));
+        EXPECT_EQ(AssembleFile(Host, Folder / Case.FirstPiece), JoinOutcome::Verified);
         EXPECT_TRUE(ReadAll(Source) == Bytes);
         EXPECT_EQ(Host.Messages().size(), 2u);
     }
@@ -152,7 +152,7 @@ TEST(NameCharactersTest, ATailTheCodePageCouldNotKeepIsNotJoined)
 
     EXPECT_EQ(CheckSet(Host.Files(), Folder / "foto000").Problem, SetProblem::TailNotSpelled);
     Host.Answers.push_back(MessageAnswer::Yes);
-    EXPECT_FALSE(AssembleFile(Host, Folder / "foto000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "foto000"), JoinOutcome::NotJoined);
     EXPECT_EQ(Host.Messages().back(),
         (RecordedMessage { std::string(texts::TailNotSpelled), MessageKind::WarningMessage,
             "Nome file non valido" }));

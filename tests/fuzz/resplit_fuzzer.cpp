@@ -265,10 +265,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     Host.Messages.clear();
     const SetReport Report = CheckSet(Files, FirstPiece);
-    const bool Joined = AssembleFileInto(Host, FirstPiece, JoinFolder);
+    const JoinOutcome Outcome = AssembleFileInto(Host, FirstPiece, JoinFolder);
+    const bool Joined = Outcome != JoinOutcome::NotJoined;
     for (const std::string& Message : Host.Messages)
         Notes.Note("join said " + Message);
     Require(Joined == Report.JoinWouldSucceed(), "the check and the join disagree", Notes);
+    Require(!Joined
+            || (Outcome == JoinOutcome::HeadersOnly) == (Report.Sums.State == SumsState::Absent),
+        "the check and the join found different sums", Notes);
 
     const std::vector<std::string> Output = FilesUnder(Files, JoinFolder);
     Holds Set = Holds::Nothing;

@@ -366,7 +366,7 @@ TEST(Win32FilesTest, SplitsAndJoinsAccentedNamesByCharacters)
         // the user says so.
         Folder.Write(Case.Source, "vecchio");
         Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
-        EXPECT_TRUE(AssembleFile(Host, First));
+        EXPECT_EQ(AssembleFile(Host, First), JoinOutcome::Verified);
         EXPECT_TRUE(ReadAll(Source) == Bytes);
         EXPECT_EQ(Folder.Names().size(), 5u);
         EXPECT_EQ(Host.Messages().size(), 2u);
