@@ -106,24 +106,35 @@ public:
         for (int Index = 0; Index < First.PieceCount; ++Index) {
             const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
-            const std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
+            std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
             const std::string HeaderBytes = Piece->Read(PieceHeaderSize);
             const PieceHeader Header = ReadPieceHeader(HeaderBytes);
             const std::int64_t Length = Piece->Length();
             if (const PieceProblem Problem = JudgePiece(Header, Length, Index, First, FirstLength);
                 Problem != PieceProblem::None)
                 return Refuse(PieceMessage(Problem, PiecePath));
-            const std::optional<Digest> Expected
+            const std::optional<Digest> Listed
                 = Verifies ? m_Sums.ForPiece(std::string(FileNamePart(PiecePath))) : std::nullopt;
-            if (Verifies && !Expected) return RefuseUnverified(PiecePath);
+            if (Verifies && !Listed) return RefuseUnverified(PiecePath);
+            const Digest Expected = Listed.value_or(Digest {});
             // Everything after the header, to the end of the piece.
             const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
             if (Index == First.PieceCount - 1) m_Total = m_Done + Data;
             Hasher PieceHash;
             PieceHash.Add(HeaderBytes);
             m_Watcher.Piece = &PieceHash;
-            CopyPiece(*Piece, Data, Verifies ? &m_Watcher : nullptr);
-            if (Verifies && PieceHash.Result() != *Expected) return RefuseDamaged(PiecePath);
+            if (!ToOutput || !Verifies) {
+                CopyPiece(*Piece, Data, Verifies ? &m_Watcher : nullptr);
+            } else if (Data <= LargestHeldPiece) {
+                HoldPiece(*Piece, Data);
+                if (PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
+                SendHeld();
+            } else {
+                if (!WholePieceMatches(Piece, PiecePath, HeaderBytes, Expected))
+                    return RefuseDamaged(PiecePath);
+                CopyPiece(*Piece, Data, &m_Watcher);
+            }
+            if (Verifies && PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
         }
         if (Verifies && m_WholeHash.Result() != *m_Sums.Joined)
             return Refuse(std::string(texts::JoinedMismatchBefore) + m_Sums.Path
@@ -168,6 +179,51 @@ public:
     }
 
 private:
+    // Bytes that went to the standard output cannot be called back, so a
+    // piece is matched against its line before any of its bytes go out. A
+    // piece of up to LargestHeldPiece bytes is read once into memory, with
+    // the watcher feeding its hash and the joined file's, and sent from
+    // there once it matches: what goes out is exactly what was checked.
+    void HoldPiece(ReadFile& Piece, std::int64_t Data)
+    {
+        m_Held.resize(std::size_t(Data));
+        for (std::int64_t Read = 0; Read < Data;) {
+            const std::int64_t Part = std::min(Data - Read, CopyPart);
+            if (Piece.ReadInto(m_Held.data() + Read, std::size_t(Part)) != std::size_t(Part))
+                throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
+            Read += Part;
+        }
+        m_Watcher.See(m_Held);
+    }
+
+    void SendHeld()
+    {
+        const std::string_view Held(m_Held);
+        for (std::size_t Sent = 0; Sent < Held.size();) {
+            const std::string_view Part = Held.substr(Sent, std::size_t(CopyPart));
+            m_Output->Write(Part);
+            Sent += Part.size();
+            m_Done += std::int64_t(Part.size());
+            m_Host.SetProgress(m_Done, m_Total);
+        }
+    }
+
+    // A larger piece is read twice. Reads the rest of Piece, whose first
+    // bytes were Header, and tells whether the whole matches Expected; then
+    // opens it again, for the copy, past a header that must read the same.
+    // The copy checks the bytes it moves once more, so that a piece changed
+    // between the two reads is refused too, though after its bytes went out.
+    bool WholePieceMatches(std::unique_ptr<ReadFile>& Piece, const std::string& PiecePath,
+        const std::string& Header, const Digest& Expected)
+    {
+        Hasher Whole;
+        Whole.Add(Header);
+        HashRest(*Piece, Whole);
+        if (Whole.Result() != Expected) return false;
+        Piece = m_Files.OpenRead(PiecePath);
+        return Piece->Read(PieceHeaderSize) == Header;
+    }
+
     // In parts, so that the progress moves within a large piece on a slow
     // disk and a window can redraw meanwhile.
     void CopyPiece(ReadFile& Piece, std::int64_t Data, ByteWatcher* Watcher)
@@ -268,6 +324,7 @@ private:
     const std::string& m_Filename;
     const NameCharacters m_Units;
     std::unique_ptr<WrittenFile> m_Output;
+    std::string m_Held; // a piece checked before it is sent, when it is small
     SetSums m_Sums;
     Hasher m_WholeHash;
     PieceAndWholeHashes m_Watcher; // the piece's hash and the joined file's

@@ -4,6 +4,7 @@
 
 #include "host/host_services.h"
 
+#include <cstdint>
 #include <string>
 
 namespace fettarola {
@@ -37,11 +38,20 @@ JoinOutcome AssembleFile(HostServices& Host, const std::string& Filename);
 JoinOutcome AssembleFileInto(
     HostServices& Host, const std::string& Filename, const std::string& Folder);
 
-// The same with the joined bytes written to the standard output as they are
-// copied, without asking: a pipe takes them at once and nothing can call them
-// back, so a piece that differs from its sums stops the join with the warning
-// that names it after the bytes before it have gone out, as a decompressor
-// does on a bad check. The host's files must give a standard output.
+// The largest piece (its bytes after the header) that a join to the
+// standard output holds in memory while it checks it.
+inline constexpr std::int64_t LargestHeldPiece = std::int64_t(16) << 20;
+
+// The same with the joined bytes written to the standard output, without
+// asking: a pipe takes them at once and nothing can call them back, so with
+// sums each piece is checked whole before any of its bytes go out. A piece
+// of up to LargestHeldPiece bytes is held in memory meanwhile and sent from
+// there; a larger one is read twice, and refused as well when it changes
+// between the reads, though then after its bytes went out. A piece that
+// differs from its sums stops the join with the warning that names it: the
+// reader has then the bytes of the pieces before it, exactly, and none of
+// its own. Without sums only the headers are checked, as the pieces are
+// copied. The host's files must give a standard output.
 JoinOutcome AssembleFileToOutput(HostServices& Host, const std::string& Filename);
 
 } // namespace fettarola
