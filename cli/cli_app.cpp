@@ -212,6 +212,14 @@ std::string JoinSuccess(const std::vector<std::string>& Made)
     return Formatted(said::JoinDone, Made.back().c_str());
 }
 
+// A join's success, then, for a set without sums, that only the pieces'
+// headers were checked.
+std::string WithHeadersOnlyNote(std::string Success, const CommandResult& Result)
+{
+    if (Result.HeadersOnly) Success.append(" ").append(texts::JoinedWithoutSums);
+    return Success;
+}
+
 // Tells the final result on Errors: stdout is left to data. A success says
 // what was made, unless the user asked for quiet.
 int Finish(const CommandResult& Result, const std::string& Success, const CommandLine& Line,
@@ -325,7 +333,8 @@ int JoinToOutput(const CommandLine& Line, std::FILE* Output, std::FILE* Errors)
     const CommandResult Result
         = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, JoinOutput::StandardOutput);
     Host.EndProgress();
-    return Finish(Result, std::string(said::JoinedToOutput), Line, Errors);
+    return Finish(
+        Result, WithHeadersOnlyNote(std::string(said::JoinedToOutput), Result), Line, Errors);
 }
 
 int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FILE* Input)
@@ -337,7 +346,7 @@ int Join(const CommandLine& Line, std::FILE* Output, std::FILE* Errors, std::FIL
     const CommandResult Result
         = JoinCommand(Host, Engine, Line.Path, Entry::Terminal, Line.Into.value_or(""));
     Host.EndProgress();
-    return Finish(Result, JoinSuccess(Host.Made()), Line, Errors);
+    return Finish(Result, WithHeadersOnlyNote(JoinSuccess(Host.Made()), Result), Line, Errors);
 }
 
 } // namespace

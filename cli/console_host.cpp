@@ -66,6 +66,7 @@ public:
     {
         return m_Inner->Identify(Path);
     }
+    bool NameTaken(const std::string& Path) override { return m_Inner->NameTaken(Path); }
     bool IsLink(const std::string& Path) override { return m_Inner->IsLink(Path); }
     std::string TemporaryBeside(const std::string& Path) override
     {

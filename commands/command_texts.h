@@ -48,5 +48,9 @@ inline constexpr UserText JoinDoneButton
     = "Operazione completata correttamente. il file è stato ricomposto.";
 inline constexpr UserText JoinDoneMenu = "File ricomposto!";
 inline constexpr UserText JoinFailed = "Errore durante la ricomposizione del file...";
+// After the join's success, when no sums file lay beside the set.
+inline constexpr UserText JoinedWithoutSums
+    = "Accanto ai pezzi non c'era il file delle somme: sono state verificate solo le loro "
+      "intestazioni, non il contenuto.";
 
 } // namespace fettarola::texts

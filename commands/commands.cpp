@@ -27,12 +27,15 @@ CommandResult Join(HostServices& Host, PieceEngine& Engine, const std::string& F
             MessageKind::WarningMessage, std::string(texts::WrongNameTitle));
         return {};
     }
-    const bool Done = Output == JoinOutput::StandardOutput
+    const JoinOutcome Outcome = Output == JoinOutput::StandardOutput
         ? Engine.AssembleToOutput(Host, Filename)
         : Engine.AssembleFile(Host, Filename, Folder);
+    if (Outcome == JoinOutcome::NotJoined) return { false, std::string(texts::JoinFailed) };
     const std::string_view Success
         = From == Entry::Button ? texts::JoinDoneButton : texts::JoinDoneMenu;
-    return { Done, std::string(Done ? Success : texts::JoinFailed) };
+    if (Outcome == JoinOutcome::Verified) return { true, std::string(Success) };
+    // The success users know, then what it did not check.
+    return { true, std::string(Success) + " " + texts::JoinedWithoutSums, true };
 }
 
 } // namespace

@@ -27,6 +27,9 @@ struct CommandResult {
     // What to tell the user last: success or failure. Empty when the command
     // was refused with a message of its own.
     std::string Message;
+    // A join of a set without sums: only the pieces' headers were checked,
+    // and Message says so after the success.
+    bool HeadersOnly = false;
 };
 
 CommandResult SplitCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,

@@ -13,13 +13,13 @@ bool PieceEngine::SplitFile(HostServices& Host, const std::string& Filename, std
     return SplitFileInto(Host, Filename, PieceSize, Folder);
 }
 
-bool PieceEngine::AssembleFile(
+JoinOutcome PieceEngine::AssembleFile(
     HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
     return AssembleFileInto(Host, Filename, Folder);
 }
 
-bool PieceEngine::AssembleToOutput(HostServices& Host, const std::string& Filename)
+JoinOutcome PieceEngine::AssembleToOutput(HostServices& Host, const std::string& Filename)
 {
     return AssembleFileToOutput(Host, Filename);
 }

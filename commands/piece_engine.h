@@ -5,6 +5,7 @@
 // The splitter and the joiner as the commands call them; tests put a
 // recording one in their place.
 
+#include "engine/assemble_file.h"
 #include "host/host_services.h"
 
 #include <cstdint>
@@ -18,11 +19,12 @@ public:
     // PieceSize data bytes a piece; Folder empty: beside the source.
     virtual bool SplitFile(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
         const std::string& Folder = {});
-    // Folder empty: beside the pieces.
-    virtual bool AssembleFile(
+    // Folder empty: beside the pieces. Whether every byte was checked
+    // against the set's sums, or only the pieces' headers.
+    virtual JoinOutcome AssembleFile(
         HostServices& Host, const std::string& Filename, const std::string& Folder = {});
     // To the standard output, without asking.
-    virtual bool AssembleToOutput(HostServices& Host, const std::string& Filename);
+    virtual JoinOutcome AssembleToOutput(HostServices& Host, const std::string& Filename);
 };
 
 } // namespace fettarola

@@ -69,7 +69,7 @@ public:
         m_Watcher.Whole = &m_WholeHash;
     }
 
-    bool Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
+    JoinOutcome Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
     {
         const bool ToOutput = Target == JoinTarget::StandardOutput;
         if (CharacterCount(m_Filename, m_Units) < NameTailSize)
@@ -107,24 +107,35 @@ public:
         for (int Index = 0; Index < First.PieceCount; ++Index) {
             const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
             m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
-            const std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
+            std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
             const std::string HeaderBytes = Piece->Read(PieceHeaderSize);
             const PieceHeader Header = ReadPieceHeader(HeaderBytes);
             const std::int64_t Length = Piece->Length();
             if (const PieceProblem Problem = JudgePiece(Header, Length, Index, First, FirstLength);
                 Problem != PieceProblem::None)
                 return Refuse(PieceMessage(Problem, PiecePath));
-            const std::optional<Digest> Expected
+            const std::optional<Digest> Listed
                 = Verifies ? m_Sums.ForPiece(std::string(FileNamePart(PiecePath))) : std::nullopt;
-            if (Verifies && !Expected) return RefuseUnverified(PiecePath);
+            if (Verifies && !Listed) return RefuseUnverified(PiecePath);
+            const Digest Expected = Listed.value_or(Digest {});
             // Everything after the header, to the end of the piece.
             const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
             if (Index == First.PieceCount - 1) m_Total = m_Done + Data;
             Hasher PieceHash;
             PieceHash.Add(HeaderBytes);
             m_Watcher.Piece = &PieceHash;
-            CopyPiece(*Piece, Data, Verifies ? &m_Watcher : nullptr);
-            if (Verifies && PieceHash.Result() != *Expected) return RefuseDamaged(PiecePath);
+            if (!ToOutput || !Verifies) {
+                CopyPiece(*Piece, Data, Verifies ? &m_Watcher : nullptr);
+            } else if (Data <= LargestHeldPiece) {
+                HoldPiece(*Piece, Data);
+                if (PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
+                SendHeld();
+            } else {
+                if (!WholePieceMatches(Piece, PiecePath, HeaderBytes, Expected))
+                    return RefuseDamaged(PiecePath);
+                CopyPiece(*Piece, Data, &m_Watcher);
+            }
+            if (Verifies && PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
         }
         if (Verifies && m_WholeHash.Result() != *m_Sums.Joined)
             return Refuse(std::string(texts::JoinedMismatchBefore) + m_Sums.Path
@@ -150,7 +161,7 @@ public:
         // reach the device, and the join reports what it did.
         if (!ToOutput) m_Files.FlushFolder(FolderPart(Output), MoveRole::CleanUp);
         m_Host.SetCaption(std::string(texts::DoneCaption));
-        return true;
+        return Verifies ? JoinOutcome::Verified : JoinOutcome::HeadersOnly;
     }
 
     // Removes the joined file's temporary, when there is one; returns the
@@ -171,6 +182,51 @@ public:
     }
 
 private:
+    // Bytes that went to the standard output cannot be called back, so a
+    // piece is matched against its line before any of its bytes go out. A
+    // piece of up to LargestHeldPiece bytes is read once into memory, with
+    // the watcher feeding its hash and the joined file's, and sent from
+    // there once it matches: what goes out is exactly what was checked.
+    void HoldPiece(ReadFile& Piece, std::int64_t Data)
+    {
+        m_Held.resize(std::size_t(Data));
+        for (std::int64_t Read = 0; Read < Data;) {
+            const std::int64_t Part = std::min(Data - Read, CopyPart);
+            if (Piece.ReadInto(m_Held.data() + Read, std::size_t(Part)) != std::size_t(Part))
+                throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
+            Read += Part;
+        }
+        m_Watcher.See(m_Held);
+    }
+
+    void SendHeld()
+    {
+        const std::string_view Held(m_Held);
+        for (std::size_t Sent = 0; Sent < Held.size();) {
+            const std::string_view Part = Held.substr(Sent, std::size_t(CopyPart));
+            m_Output->Write(Part);
+            Sent += Part.size();
+            m_Done += std::int64_t(Part.size());
+            m_Host.SetProgress(m_Done, m_Total);
+        }
+    }
+
+    // A larger piece is read twice. Reads the rest of Piece, whose first
+    // bytes were Header, and tells whether the whole matches Expected; then
+    // opens it again, for the copy, past a header that must read the same.
+    // The copy checks the bytes it moves once more, so that a piece changed
+    // between the two reads is refused too, though after its bytes went out.
+    bool WholePieceMatches(std::unique_ptr<ReadFile>& Piece, const std::string& PiecePath,
+        const std::string& Header, const Digest& Expected)
+    {
+        Hasher Whole;
+        Whole.Add(Header);
+        HashRest(*Piece, Whole);
+        if (Whole.Result() != Expected) return false;
+        Piece = m_Files.OpenRead(PiecePath);
+        return Piece->Read(PieceHeaderSize) == Header;
+    }
+
     // In parts, so that the progress moves within a large piece on a slow
     // disk and a window can redraw meanwhile.
     void CopyPiece(ReadFile& Piece, std::int64_t Data, ByteWatcher* Watcher)
@@ -234,14 +290,14 @@ private:
         }
     }
 
-    bool Decline()
+    JoinOutcome Decline()
     {
         if (const std::optional<HostFailure> CleanUpFailure = Abandon())
             ReportFailure(m_Host, *CleanUpFailure);
-        return false;
+        return JoinOutcome::NotJoined;
     }
 
-    bool RefuseDamaged(const std::string& PiecePath)
+    JoinOutcome RefuseDamaged(const std::string& PiecePath)
     {
         return Refuse(std::string(texts::PieceDamagedBefore) + PiecePath
                 + std::string(texts::PieceDamagedMiddle) + m_Sums.Path + "'."
@@ -249,7 +305,7 @@ private:
             MessageKind::WarningMessage, texts::VerifyTitle);
     }
 
-    bool RefuseUnverified(const std::string& PiecePath)
+    JoinOutcome RefuseUnverified(const std::string& PiecePath)
     {
         return Refuse(std::string(texts::PieceDamagedBefore) + PiecePath
                 + std::string(texts::PieceNotInSumsMiddle) + m_Sums.Path
@@ -257,13 +313,13 @@ private:
             MessageKind::WarningMessage, texts::VerifyTitle);
     }
 
-    bool Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
+    JoinOutcome Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
         std::string_view Title = {})
     {
         const std::optional<HostFailure> CleanUpFailure = Abandon();
         m_Host.ShowMessage(std::string(Text), Kind, std::string(Title));
         if (CleanUpFailure) ReportFailure(m_Host, *CleanUpFailure);
-        return false;
+        return JoinOutcome::NotJoined;
     }
 
     HostServices& m_Host;
@@ -271,6 +327,7 @@ private:
     const std::string& m_Filename;
     const NameCharacters m_Units;
     std::unique_ptr<WrittenFile> m_Output;
+    std::string m_Held; // a piece checked before it is sent, when it is small
     SetSums m_Sums;
     Hasher m_WholeHash;
     PieceAndWholeHashes m_Watcher; // the piece's hash and the joined file's
@@ -278,7 +335,7 @@ private:
     std::int64_t m_Total = 0;
 };
 
-bool RunJoin(
+JoinOutcome RunJoin(
     HostServices& Host, const std::string& Filename, const std::string& Folder, JoinTarget Target)
 {
     Joiner Join(Host, Filename);
@@ -288,7 +345,7 @@ bool RunJoin(
         const std::optional<HostFailure> CleanUpFailure = Join.Abandon();
         ReportFailure(Host, Failure);
         if (CleanUpFailure) ReportFailure(Host, *CleanUpFailure);
-        return false;
+        return JoinOutcome::NotJoined;
     } catch (const Interrupted&) {
         if (const std::optional<HostFailure> CleanUpFailure = Join.Abandon())
             ReportFailure(Host, *CleanUpFailure);
@@ -298,25 +355,26 @@ bool RunJoin(
 
 } // namespace
 
-bool AssembleFile(HostServices& Host, const std::string& Filename)
+JoinOutcome AssembleFile(HostServices& Host, const std::string& Filename)
 {
     return AssembleFileInto(Host, Filename, {});
 }
 
-bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder)
+JoinOutcome AssembleFileInto(
+    HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
     // What a stopped split left is put right before anything is asked.
-    if (!RecoverSetFor(Host, Filename)) return false;
+    if (!RecoverSetFor(Host, Filename)) return JoinOutcome::NotJoined;
     if (Host.ShowMessage(std::string(texts::JoinQuestion), MessageKind::ConfirmQuestion,
             std::string(texts::JoinTitle))
         != MessageAnswer::Yes)
-        return false;
+        return JoinOutcome::NotJoined;
     return RunJoin(Host, Filename, Folder, JoinTarget::File);
 }
 
-bool AssembleFileToOutput(HostServices& Host, const std::string& Filename)
+JoinOutcome AssembleFileToOutput(HostServices& Host, const std::string& Filename)
 {
-    if (!RecoverSetFor(Host, Filename)) return false;
+    if (!RecoverSetFor(Host, Filename)) return JoinOutcome::NotJoined;
     return RunJoin(Host, Filename, {}, JoinTarget::StandardOutput);
 }
 

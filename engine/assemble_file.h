@@ -4,9 +4,17 @@
 
 #include "host/host_services.h"
 
+#include <cstdint>
 #include <string>
 
 namespace fettarola {
+
+// What a join did, and how much of what it joined it checked.
+enum class JoinOutcome {
+    NotJoined, // declined, refused or failed
+    Verified, // every piece and the joined bytes matched the set's sums file
+    HeadersOnly, // nothing bore the sums file's name: only the pieces' headers were checked
+};
 
 // Joins the set whose first piece is Filename (a name ending in "000") back
 // into the file named in its header, beside the pieces, after asking
@@ -20,19 +28,30 @@ namespace fettarola {
 // temporary name, flushed to the device, and takes its own name only when
 // every piece has been copied and checked: after a decline, a refusal or a
 // failure nothing new is left on disk and a file that already bore the name
-// is untouched. Returns true on success; false after a decline (nothing
-// shown) or after a refusal or failure (already shown to the user).
-bool AssembleFile(HostServices& Host, const std::string& Filename);
+// is untouched. Returns how much it checked on success, for the caller to
+// tell the user; NotJoined after a decline (nothing shown) or after a
+// refusal or failure (already shown to the user).
+JoinOutcome AssembleFile(HostServices& Host, const std::string& Filename);
 
 // The same with the joined file written into Folder, or beside the pieces
 // when Folder is empty. Every guard holds for that place.
-bool AssembleFileInto(HostServices& Host, const std::string& Filename, const std::string& Folder);
+JoinOutcome AssembleFileInto(
+    HostServices& Host, const std::string& Filename, const std::string& Folder);
 
-// The same with the joined bytes written to the standard output as they are
-// copied, without asking: a pipe takes them at once and nothing can call them
-// back, so a piece that differs from its sums stops the join with the warning
-// that names it after the bytes before it have gone out, as a decompressor
-// does on a bad check. The host's files must give a standard output.
-bool AssembleFileToOutput(HostServices& Host, const std::string& Filename);
+// The largest piece (its bytes after the header) that a join to the
+// standard output holds in memory while it checks it.
+inline constexpr std::int64_t LargestHeldPiece = std::int64_t(16) << 20;
+
+// The same with the joined bytes written to the standard output, without
+// asking: a pipe takes them at once and nothing can call them back, so with
+// sums each piece is checked whole before any of its bytes go out. A piece
+// of up to LargestHeldPiece bytes is held in memory meanwhile and sent from
+// there; a larger one is read twice, and refused as well when it changes
+// between the reads, though then after its bytes went out. A piece that
+// differs from its sums stops the join with the warning that names it: the
+// reader has then the bytes of the pieces before it, exactly, and none of
+// its own. Without sums only the headers are checked, as the pieces are
+// copied. The host's files must give a standard output.
+JoinOutcome AssembleFileToOutput(HostServices& Host, const std::string& Filename);
 
 } // namespace fettarola

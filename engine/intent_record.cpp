@@ -371,9 +371,9 @@ SetRecovery RecoverSet(FileServices& Files, const std::string& FirstPiece)
 {
     SetRecovery Result;
     const std::string Path = IntentRecordPath(FirstPiece);
-    if (!Files.IsLink(Path) && !Files.Identify(Path)) return Result;
     std::unique_ptr<IntentRecord> Record;
     try {
+        if (!Files.NameTaken(Path)) return Result;
         Record = Files.HoldIntentRecord(Path);
     } catch (const HostFailure&) {
         // A stick locked against writing: nothing can be moved, and the join

@@ -60,9 +60,12 @@ SetSums ReadSetSums(
 {
     SetSums Sums;
     Sums.Path = SumsPathFor(FirstPiece, Joined);
-    if (!Files.Identify(Sums.Path)) return Sums;
     std::string Text;
     try {
+        // A link at the name that leads nowhere, or round in a loop, is a
+        // sums file that cannot be read, never a set without one: opening
+        // it below tells why.
+        if (!Files.Identify(Sums.Path) && !Files.NameTaken(Sums.Path)) return Sums;
         const std::unique_ptr<ReadFile> File = Files.OpenRead(Sums.Path);
         if (File->Length() > std::int64_t(LargestSumsFile)) {
             Sums.State = SumsState::Damaged;

@@ -17,9 +17,9 @@
 namespace fettarola {
 
 enum class SumsState {
-    Absent, // no sums file: only the headers can be checked
+    Absent, // nothing bears the sums file's name: only the headers can be checked
     Usable,
-    Unreadable, // there, but it cannot be opened or read
+    Unreadable, // there, but it cannot be opened or read: a link that leads nowhere too
     Damaged, // not a sums file: empty, not text, a malformed line
     Foreign, // a line names a file that is not of this set, or none names the joined file
 };

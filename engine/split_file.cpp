@@ -577,8 +577,7 @@ private:
         Step.Name = File.Target();
         if (File.Name() != File.Target()) {
             Step.New = File.Name();
-            // One look for a name that holds a file, two for a free one.
-            if (m_Files.Identify(Step.Name) || m_Files.IsLink(Step.Name)) {
+            if (m_Files.NameTaken(Step.Name)) {
                 Step.Kind = CommitStep::Earlier::MovedAside;
                 Step.Aside = m_Files.TemporaryBeside(Step.Name);
             }
@@ -666,8 +665,8 @@ private:
     // the user says Yes. False after a No, with nothing written.
     bool MayTakeSumsName()
     {
+        if (!m_Files.NameTaken(m_SumsPath)) return true;
         const bool Link = m_Files.IsLink(m_SumsPath);
-        if (!Link && !m_Files.Identify(m_SumsPath)) return true;
         if (!Link && IsSumsOfThisSet()) {
             // Kept beside the set until the commit is over: the rollback puts
             // it back from this copy.

@@ -229,14 +229,20 @@ public:
     virtual std::unique_ptr<WrittenFile> StandardOutput() { return nullptr; }
     // The file Path leads to, or nothing when there is none.
     virtual std::optional<FileIdentity> Identify(const std::string& Path) = 0;
+    // Whether anything bears the name Path, links not followed: a link that
+    // leads nowhere, or round in a loop, bears its name as a file does.
+    // Throws when that cannot be known (a folder on the way that cannot be
+    // searched). Where there are no links, a name is taken when it leads to
+    // a file.
+    virtual bool NameTaken(const std::string& Path) { return Identify(Path).has_value(); }
     // Whether the name Path is a link (followed by every other service).
     virtual bool IsLink(const std::string& Path) = 0;
     // A temporary's name (".fettarola-XXXXXXXX.tmp") in the folder of Path
     // that nothing bears now.
     virtual std::string TemporaryBeside(const std::string& Path) = 0;
     // Gives what bears the name From (a file or a link, never followed) the
-    // name To, in the same folder, replacing what bears To. A rename in the Work role throws Interrupted, having moved
-    // nothing, once the user asked to stop; in the CleanUp role never.
+    // name To, in the same folder, replacing what bears To. A rename in the Work role throws
+    // Interrupted, having moved nothing, once the user asked to stop; in the CleanUp role never.
     virtual void Rename(
         const std::string& From, const std::string& To, MoveRole Role = MoveRole::Work)
         = 0;

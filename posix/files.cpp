@@ -659,6 +659,14 @@ std::optional<FileIdentity> PosixFiles::Identify(const std::string& Path)
     return FileIdentity { std::uint64_t(Status.st_dev), std::uint64_t(Status.st_ino) };
 }
 
+bool PosixFiles::NameTaken(const std::string& Path)
+{
+    struct stat Status;
+    if (::lstat(Path.c_str(), &Status) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw FailureFromErrno(errno, Path);
+}
+
 bool PosixFiles::IsLink(const std::string& Path)
 {
     struct stat Status;

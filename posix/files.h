@@ -25,6 +25,7 @@ public:
         Placement Where = Placement::Temporary) override;
     std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    bool NameTaken(const std::string& Path) override;
     bool IsLink(const std::string& Path) override;
     std::string TemporaryBeside(const std::string& Path) override;
     void Rename(const std::string& From, const std::string& To, MoveRole Role) override;

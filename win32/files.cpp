@@ -584,6 +584,22 @@ std::optional<FileIdentity> Win32Files::Identify(const std::string& Path)
     return IdentityOf(Information);
 }
 
+bool Win32Files::NameTaken(const std::string& Path)
+{
+    std::wstring Wide;
+    try {
+        Wide = SystemPath(Path);
+    } catch (const HostFailure&) {
+        // No file can bear a name the system cannot spell.
+        return false;
+    }
+    // The attributes of the name itself: a link's own, whatever it leads to.
+    if (::GetFileAttributesW(Wide.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD Error = ::GetLastError();
+    if (NameIsFree(Error)) return false;
+    throw FailureFromWin32Error(Error, Path);
+}
+
 std::string Win32Files::HeaderTailFor(std::string_view Tail) const
 {
     return CodePageTail(Tail, ::GetACP());

@@ -30,6 +30,7 @@ public:
         Placement Where = Placement::Temporary) override;
     std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
+    bool NameTaken(const std::string& Path) override;
     // A read-only file moves aside and back, but is not removed: Drop and
     // Remove refuse it, as Windows' own tools do.
     std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;

@@ -160,6 +160,48 @@ TEST_F(CliTest, CheckReportsEachPieceThatWouldStopOrSpoilAJoin)
     EXPECT_NE(NotFirst.Err.find("non è il primo file della sequenza"), std::string::npos);
 }
 
+// A link at the sums file's name that leads nowhere, or round in a loop, is
+// a sums file that cannot be read, never a set without sums: the join and
+// the check refuse the set as they refuse one whose sums cannot be read.
+TEST_F(CliTest, ALinkAtTheSumsNameThatLeadsNowhereIsASumsFileThatCannotBeRead)
+{
+    const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    const std::string Sums = Folder / "prova.zip.xxh128";
+    ASSERT_EQ(::unlink(Sums.c_str()), 0);
+    struct Case {
+        const char* What;
+        std::string LeadsTo;
+        std::string Reason; // the system's, as the messages give it
+    };
+    const Case Cases[] = {
+        { "a link to a file that is missing", Folder / "manca.xxh128",
+            "File non trovato: " + Sums },
+        { "a link to itself", Sums, "Percorso non trovato: " + Sums },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        ASSERT_EQ(::symlink(C.LeadsTo.c_str(), Sums.c_str()), 0);
+        const CliRun Join = RunCli({ "join", Folder / "prova.000", "--yes" });
+        EXPECT_EQ(Join.Status, 1);
+        EXPECT_EQ(Join.Err,
+            "Verifica non riuscita: Il file delle somme '" + Sums + "' non si può leggere ("
+                + C.Reason
+                + "): i pezzi non si possono verificare. Se sono integri, rimuovi il file delle "
+                  "somme per ricomporli senza verifica. Il file non è stato ricomposto.\n"
+                  "Errore durante la ricomposizione del file...\n");
+        EXPECT_FALSE(Exists(Path));
+        const CliRun Check = RunCli({ "check", Folder / "prova.000" });
+        EXPECT_EQ(Check.Status, 1);
+        EXPECT_EQ(Check.Err,
+            Sums + ": il file delle somme non si può leggere (" + C.Reason
+                + "); l'unione si fermerebbe\n");
+        EXPECT_NE(Check.Out.find("L'unione non riuscirebbe."), std::string::npos) << Check.Out;
+        ASSERT_EQ(::unlink(Sums.c_str()), 0);
+    }
+}
+
 TEST_F(CliTest, JoinWithoutATerminalOrYesAnswersNo)
 {
     const std::string Path = Folder.Write("prova.zip", PatternBytes(250000));
@@ -522,6 +564,12 @@ TEST_F(CliTest, JoinsToStandardOutput)
     }
 
     // A reader that goes after a few bytes ends the join as it ends cat.
+    // The set is larger than the pipe can hold (the program asks for 512
+    // KiB), so that the program is still writing when the reader goes.
+    TempFolder Larger;
+    const std::string Long = PatternBytes(3 << 20, 2);
+    ASSERT_EQ(RunCli({ "split", Larger.Write("lungo.bin", Long), "-qb", "1m" }).Status, 0);
+    const std::vector<std::string> LargerSet = Larger.Names();
     const std::string Pipe = Out / "pipe";
     ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
     // Open before the program starts, so that its own opening does not wait.
@@ -529,7 +577,7 @@ TEST_F(CliTest, JoinsToStandardOutput)
     ASSERT_GE(Reader, 0);
     ASSERT_EQ(::fcntl(Reader, F_SETFL, 0), 0);
     std::string Taken(100, '\0');
-    const CliRun Early = RunCli({ "join", "-c", Folder / "prova.000" },
+    const CliRun Early = RunCli({ "join", "-c", Larger / "lungo.000" },
         { .OutputTo = Pipe, .WhileRunning = [&](pid_t) {
              std::size_t Got = 0;
              while (Got < Taken.size()) {
@@ -541,8 +589,8 @@ TEST_F(CliTest, JoinsToStandardOutput)
          } });
     EXPECT_EQ(Early.Status, 128 + SIGPIPE);
     EXPECT_EQ(Early.Err, "");
-    EXPECT_EQ(Taken, Source.substr(0, Taken.size()));
-    EXPECT_EQ(Folder.Names(), Set);
+    EXPECT_EQ(Taken, Long.substr(0, Taken.size()));
+    EXPECT_EQ(Larger.Names(), LargerSet);
 
     // A damaged piece stops it with the piece named and a failure.
     std::string Piece = ReadAll(Folder / "prova.001");
@@ -556,6 +604,85 @@ TEST_F(CliTest, JoinsToStandardOutput)
         << Damaged.Err;
     EXPECT_EQ(Folder.Names(), Set);
     EXPECT_EQ(RunCli({ "join", "-c", "-t", Out.path(), Folder / "prova.000" }).Status, 2);
+}
+
+// join --stdout into a pipe, as "join -c | tar x" reads it: a damaged
+// piece is checked before any of its bytes go out, so the reader gets the
+// bytes of the pieces before it exactly, and none of its own, though the
+// byte at fault is the piece's last.
+TEST_F(CliTest, JoinToStandardOutputSendsNoByteOfADamagedPiece)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    TempFolder Out;
+    const std::string Pipe = Out / "pipe";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    for (const int Damaged : { 0, 1, 2 }) {
+        SCOPED_TRACE(Damaged);
+        const std::string Piece = Folder / ("prova.00" + std::to_string(Damaged));
+        const std::string Kept = ReadAll(Piece);
+        std::string Bytes = Kept;
+        Bytes.back() ^= 1;
+        Folder.Write("prova.00" + std::to_string(Damaged), Bytes);
+
+        // Open before the program starts, so that its own opening does not
+        // wait; it holds its end once it runs, so the reader reads to the end.
+        const int Reader = ::open(Pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(Reader, 0);
+        ASSERT_EQ(::fcntl(Reader, F_SETFL, 0), 0);
+        std::string Read;
+        const CliRun Join = RunCli({ "join", "-c", Folder / "prova.000" },
+            { .OutputTo = Pipe, .WhileRunning = [&](pid_t) {
+                 char Part[65536];
+                 ssize_t Got = 0;
+                 while ((Got = ::read(Reader, Part, sizeof Part)) > 0)
+                     Read.append(Part, std::size_t(Got));
+                 ::close(Reader);
+             } });
+        EXPECT_EQ(Join.Status, 1);
+        EXPECT_NE(Join.Err.find("Il file '" + Piece + "' è danneggiato"), std::string::npos)
+            << Join.Err;
+        EXPECT_EQ(Read.size(), std::size_t(102400 * Damaged));
+        EXPECT_TRUE(Read == Source.substr(0, Read.size()));
+        Folder.Write("prova.00" + std::to_string(Damaged), Kept);
+    }
+}
+
+// A set without its sums file (copied without it, or split by an older
+// splitter) joins by its headers, and the success says that nothing else
+// was checked; -q leaves it out with the rest of the success.
+TEST_F(CliTest, AJoinWithoutSumsSaysThatOnlyTheHeadersWereChecked)
+{
+    const std::string Source = PatternBytes(250000);
+    const std::string Path = Folder.Write("prova.zip", Source);
+    ASSERT_EQ(RunCli({ "split", Path, "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink(Path.c_str()), 0);
+    ASSERT_EQ(::unlink((Folder / "prova.zip.xxh128").c_str()), 0);
+    const std::string HeadersOnly = " Accanto ai pezzi non c'era il file delle somme: sono state "
+                                    "verificate solo le loro intestazioni, non il contenuto.\n";
+    TempFolder Out;
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Err;
+        std::string Joined; // where the bytes went
+    };
+    const Case Cases[] = {
+        { { "join", "-y", Folder / "prova.000" },
+            "File ricomposto in '" + Path + "'." + HeadersOnly, Path },
+        { { "join", "--stdout", Folder / "prova.000" },
+            "File ricomposto sullo standard output." + HeadersOnly, Out / "unito" },
+        { { "join", "-qy", Folder / "prova.000" }, "", Path },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(::testing::PrintToString(C.Arguments));
+        const CliRun Run = RunCli(C.Arguments, { .OutputTo = Out / "unito" });
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Err, C.Err);
+        EXPECT_TRUE(ReadAll(C.Joined) == Source);
+        ::unlink(C.Joined.c_str());
+    }
 }
 
 // split -, stopped while the stream comes in, and misused. How a stream is

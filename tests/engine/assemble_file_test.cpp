@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "engine/assemble_file.h"
+#include "engine/piece_header.h"
 #include "engine/split_file.h"
+#include "engine/sums_file.h"
 #include "host/failures.h"
 #include "tests/support/engine_cases.h"
 #include "tests/support/fault_table.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -90,14 +93,14 @@ TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheUserSaysSo)
         MessageKind::ConfirmQuestion, "Sostituisci" };
     Folder.Write("prova.zip", "una versione vecchia");
     Host.Answers = { MessageAnswer::Yes, MessageAnswer::No };
-    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "prova.000"), JoinOutcome::NotJoined);
     EXPECT_EQ(Host.Messages(), Asked(Replace));
     EXPECT_EQ(ReadAll(Output), "una versione vecchia");
     EXPECT_EQ(Folder.Names(), SetNames());
 
     Host.Forget();
     Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
-    EXPECT_TRUE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "prova.000"), JoinOutcome::Verified);
     EXPECT_EQ(Host.Messages(), Asked(Replace));
     ExpectOriginalUntouchedAndNoTemporary();
 
@@ -111,7 +114,7 @@ TEST_F(AssembleFileTest, ReplacesAnExistingFileOnlyWhenTheUserSaysSo)
 TEST_F(AssembleFileTest, ANoOpensNothingAndLeavesTheCaption)
 {
     Host.Answers = { MessageAnswer::No };
-    EXPECT_FALSE(AssembleFile(Host, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "prova.000"), JoinOutcome::NotJoined);
     EXPECT_EQ(Host.Messages(), std::vector<RecordedMessage> { Question });
     EXPECT_TRUE(Host.Captions().empty());
     EXPECT_TRUE(Host.FileService.Opened.empty());
@@ -410,6 +413,128 @@ TEST_F(AssembleFileTest, RefusesASetWhosePiecesDisagree)
     Folder.Write("prova.001", "SPLITIT 01 03zip" + ReadAll(Folder / "prova.001").substr(16));
     Host.Answers.push_back(MessageAnswer::Yes); // and yes, it replaces the original
     EXPECT_TRUE(JoinSaidYes(Host, Folder / "prova.000"));
+}
+
+// Files in memory, with every message kept and a standard output that
+// keeps what was sent.
+class MemoryHost final : public HostServices {
+public:
+    MemoryFiles Memory;
+    std::vector<std::string> Shown;
+    MessageAnswer ShowMessage(const std::string& Text, MessageKind, const std::string&) override
+    {
+        Shown.push_back(Text);
+        return MessageAnswer::Ok;
+    }
+    void SetCaption(const std::string&) override { }
+    FileServices& Files() override { return Memory; }
+};
+
+// dati.bin cut in two in set/: dati.000 and dati.001, Bytes of data each,
+// and their sums. Returns each piece's data.
+std::vector<std::string> PutSet(MemoryFiles& Memory, std::int64_t Bytes)
+{
+    const std::vector<std::string> Data { PatternBytes(Bytes, 3), PatternBytes(Bytes, 4) };
+    std::vector<SumsLine> Lines;
+    Hasher Joined;
+    Lines.push_back({ "dati.bin", {} });
+    for (int Number = 0; Number < 2; ++Number) {
+        const std::string Name = "dati." + FormatPieceNumber(Number);
+        const std::string Piece = BuildPieceHeader(Number, 2, "bin") + Data[Number];
+        Hasher Sum;
+        Sum.Add(Piece);
+        Joined.Add(Data[Number]);
+        Lines.push_back({ Name, Sum.Result() });
+        Memory.Put("set/" + Name, Piece);
+    }
+    Lines.front().Sum = Joined.Result();
+    Memory.Put("set/dati.bin.xxh128", ComposeSums(Lines));
+    return Data;
+}
+
+// Bytes sent to the standard output cannot be called back: a piece is
+// checked whole before any of its bytes go out, held in memory when it is
+// small, read twice when it is not. The reader gets the pieces before a
+// damaged one exactly, and nothing of it, though its last byte is the one
+// at fault.
+TEST(AssembleToOutputTest, SendsNoByteOfADamagedPiece)
+{
+    struct Case {
+        const char* What;
+        std::int64_t Bytes; // each piece's data
+        int Damaged; // -1 for none
+    };
+    const Case Cases[] = {
+        { "held, sound", 100000, -1 },
+        { "held, the first damaged", 100000, 0 },
+        { "held, the second damaged", 100000, 1 },
+        { "read twice, sound", LargestHeldPiece + 1000, -1 },
+        { "read twice, the first damaged", LargestHeldPiece + 1000, 0 },
+        { "read twice, the second damaged", LargestHeldPiece + 1000, 1 },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        MemoryHost Host;
+        const std::vector<std::string> Data = PutSet(Host.Memory, C.Bytes);
+        if (C.Damaged >= 0)
+            Host.Memory.Files().at("set/dati.00" + std::to_string(C.Damaged))->Bytes.back() ^= 1;
+
+        const JoinOutcome Outcome = AssembleFileToOutput(Host, "set/dati.000");
+        if (C.Damaged < 0) {
+            EXPECT_EQ(Outcome, JoinOutcome::Verified);
+            EXPECT_TRUE(Host.Memory.Sent == Data[0] + Data[1]);
+            EXPECT_TRUE(Host.Shown.empty());
+            continue;
+        }
+        EXPECT_EQ(Outcome, JoinOutcome::NotJoined);
+        EXPECT_TRUE(Host.Memory.Sent == (C.Damaged == 0 ? std::string() : Data[0]))
+            << Host.Memory.Sent.size() << " bytes sent";
+        ASSERT_EQ(Host.Shown.size(), 1u);
+        EXPECT_TRUE(Host.Shown[0].starts_with(
+            "Il file 'set/dati.00" + std::to_string(C.Damaged) + "' è danneggiato"))
+            << Host.Shown[0];
+    }
+}
+
+// A piece read twice that changes between the reads is refused: its data
+// after its bytes went out, its header before.
+TEST(AssembleToOutputTest, RefusesAPieceThatChangesBetweenItsReads)
+{
+    struct Case {
+        const char* What;
+        std::size_t At; // the byte of dati.001 changed
+        bool SentBefore; // its bytes went out before the refusal
+    };
+    const Case Cases[] = {
+        { "a byte of its data", 16 + 5, true },
+        // A blank for a leading zero: the header still reads right.
+        { "a byte of its header", 7, false },
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        MemoryHost Host;
+        const std::vector<std::string> Data = PutSet(Host.Memory, LargestHeldPiece + 1000);
+        bool ReadOnce = false;
+        bool Changed = false;
+        Host.Memory.BeforeOperation
+            = [&](std::int64_t, std::string_view Operation, const std::string& Path) {
+                  if (Path != "set/dati.001" || Changed) return;
+                  if (Operation == "Read") ReadOnce = true;
+                  // The piece opened again once it was read: the second read.
+                  if (Operation != "OpenRead" || !ReadOnce) return;
+                  std::string& Bytes = Host.Memory.Files().at(Path)->Bytes;
+                  Bytes[C.At] = Bytes[C.At] == ' ' ? '0' : ' ';
+                  Changed = true;
+              };
+
+        EXPECT_EQ(AssembleFileToOutput(Host, "set/dati.000"), JoinOutcome::NotJoined);
+        ASSERT_TRUE(Changed);
+        EXPECT_EQ(Host.Memory.Sent.size(), Data[0].size() + (C.SentBefore ? Data[1].size() : 0));
+        EXPECT_TRUE(Host.Memory.Sent.starts_with(Data[0]));
+        ASSERT_EQ(Host.Shown.size(), 1u);
+        EXPECT_TRUE(Host.Shown[0].starts_with("Il file 'set/dati.001' è danneggiato"))
+            << Host.Shown[0];
+    }
 }
 
 } // namespace

@@ -167,8 +167,12 @@ TEST_F(DamagedSetTest, TheCheckAndTheJoinFindEveryDamageAndAgree)
         TempFolder Into;
         ScriptedHost Join;
         Join.Answers = { MessageAnswer::Yes };
-        const bool Joined = AssembleFileInto(Join, Folder / "prova.000", Into.path());
+        const JoinOutcome Outcome = AssembleFileInto(Join, Folder / "prova.000", Into.path());
+        const bool Joined = Outcome != JoinOutcome::NotJoined;
         EXPECT_EQ(Joined, Report.JoinWouldSucceed());
+        if (Joined) {
+            EXPECT_EQ(Outcome, JoinOutcome::Verified);
+        }
         const std::vector<RecordedMessage> Shown = Join.Messages();
         if (Joined) {
             EXPECT_TRUE(ReadAll(Into / "prova.zip") == Source);
@@ -203,7 +207,7 @@ TEST_F(DamagedSetTest, ASetWithoutSumsIsJudgedByItsHeaders)
     EXPECT_TRUE(Report.JoinWouldSucceed());
     ScriptedHost Join;
     Join.Answers = { MessageAnswer::Yes };
-    EXPECT_TRUE(AssembleFile(Join, Folder / "prova.000"));
+    EXPECT_EQ(AssembleFile(Join, Folder / "prova.000"), JoinOutcome::HeadersOnly);
     EXPECT_EQ(ReadAll(Folder / "prova.zip").size(), Source.size());
 }
 
@@ -236,7 +240,8 @@ TEST_F(DamagedSetTest, AJoinRacingASplitGivesOneVersionOrRefuses)
             Again.Forget();
         };
         Join.Answers = { MessageAnswer::Yes };
-        const bool Joined = AssembleFileInto(Join, Race / "prova.000", Into.path());
+        const bool Joined
+            = AssembleFileInto(Join, Race / "prova.000", Into.path()) != JoinOutcome::NotJoined;
         ASSERT_TRUE(Split);
         // Windows lets nobody rename a file that is being read: there the
         // split fails and leaves the earlier set, which the join copies.

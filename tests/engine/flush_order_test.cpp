@@ -130,7 +130,7 @@ TEST(FlushOrderTest, DataFlushRenameFolderForAJoin)
         }
     };
     Host.Answers = { MessageAnswer::Yes };
-    ASSERT_TRUE(AssembleFileInto(Host, Folder / "prova.000", Into.path()));
+    ASSERT_EQ(AssembleFileInto(Host, Folder / "prova.000", Into.path()), JoinOutcome::Verified);
     EXPECT_LT(Files.Last("copy prova.zip"), Files.First("flush prova.zip"));
     EXPECT_LT(Files.First("flush prova.zip"), Files.First("rename prova.zip"));
     EXPECT_LT(Files.First("rename prova.zip"), Files.Last("folder "));

@@ -38,6 +38,7 @@ public:
     {
         return m_Real.Identify(Path);
     }
+    bool NameTaken(const std::string& Path) override { return m_Real.NameTaken(Path); }
     bool IsLink(const std::string& Path) override { return m_Real.IsLink(Path); }
     std::string TemporaryBeside(const std::string& Path) override
     {
@@ -144,7 +145,7 @@ TEST(NameCharactersTest, PiecesAreCutByCharactersAndTheTailKeptInTheCodePage)
         // says so.
         Folder.Write(Case.Source, "vecchio");
         Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
-        EXPECT_TRUE(AssembleFile(Host, Folder / Case.FirstPiece));
+        EXPECT_EQ(AssembleFile(Host, Folder / Case.FirstPiece), JoinOutcome::Verified);
         EXPECT_TRUE(ReadAll(Source) == Bytes);
         EXPECT_EQ(Host.Messages().size(), 2u);
     }
@@ -163,7 +164,7 @@ TEST(NameCharactersTest, ATailTheCodePageCouldNotKeepIsNotJoined)
 
     EXPECT_EQ(CheckSet(Host.Files(), Folder / "foto000").Problem, SetProblem::TailNotSpelled);
     Host.Answers.push_back(MessageAnswer::Yes);
-    EXPECT_FALSE(AssembleFile(Host, Folder / "foto000"));
+    EXPECT_EQ(AssembleFile(Host, Folder / "foto000"), JoinOutcome::NotJoined);
     EXPECT_EQ(Host.Messages().back(),
         (RecordedMessage { std::string(texts::TailNotSpelled), MessageKind::WarningMessage,
             "Nome file non valido" }));

@@ -85,7 +85,8 @@ TEST_F(SetCheckTest, TellsPieceByPieceWhatAJoinWouldFind)
         EXPECT_EQ(Report.JoinWouldSucceed(), C.Expected == PieceProblem::None);
         ScriptedHost Join;
         Join.Answers = { MessageAnswer::Yes };
-        EXPECT_EQ(AssembleFile(Join, Folder / "prova.000"), Report.JoinWouldSucceed());
+        EXPECT_EQ(AssembleFile(Join, Folder / "prova.000"),
+            Report.JoinWouldSucceed() ? JoinOutcome::HeadersOnly : JoinOutcome::NotJoined);
         // The question, and the refusal or failure that stopped the join.
         EXPECT_EQ(Join.Messages().size(), Report.JoinWouldSucceed() ? 1u : 2u);
     }

@@ -306,10 +306,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Require(!Files.Files().count(IntentRecordPath(FirstPiece)), "the record was left", Notes);
         Require(Report.JoinWouldSucceed(), "a killed split left no whole set", Notes);
     }
-    const bool Joined = AssembleFileInto(Host, FirstPiece, JoinFolder);
+    const JoinOutcome Outcome = AssembleFileInto(Host, FirstPiece, JoinFolder);
+    const bool Joined = Outcome != JoinOutcome::NotJoined;
     for (const std::string& Message : Host.Messages)
         Notes.Note("join said " + Message);
     Require(Joined == Report.JoinWouldSucceed(), "the check and the join disagree", Notes);
+    Require(!Joined
+            || (Outcome == JoinOutcome::HeadersOnly) == (Report.Sums.State == SumsState::Absent),
+        "the check and the join found different sums", Notes);
 
     const std::vector<std::string> Output = FilesUnder(Files, JoinFolder);
     Holds Set = Holds::Nothing;

@@ -62,8 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const SetReport Report = CheckSet(Files, "set/f.000");
     Require(Files.Files().size() == Before.size());
     AnsweringHost Host(Files);
-    const bool Joined = AssembleFile(Host, "set/f.000");
+    const JoinOutcome Outcome = AssembleFile(Host, "set/f.000");
+    const bool Joined = Outcome != JoinOutcome::NotJoined;
     Require(Joined == Report.JoinWouldSucceed());
+    // Both found the same sums, or none.
+    Require(!Joined
+        || (Outcome == JoinOutcome::HeadersOnly) == (Report.Sums.State == SumsState::Absent));
 
     std::size_t Expected = Before.size();
     if (Joined) {

@@ -265,6 +265,17 @@ TEST(PosixFilesTest, TellsRegularFilesAndTheSameFileUnderTwoNames)
     EXPECT_EQ(Files.OpenRead(Folder / "link")->Identity(), Files.Identify(File));
     EXPECT_NE(Files.Identify(File), Files.Identify(Folder / "cartella"));
     EXPECT_FALSE(Files.Identify(Folder / "manca"));
+
+    // A link that leads nowhere, or round in a loop, leads to no file but
+    // takes its name all the same.
+    ASSERT_EQ(::symlink((Folder / "manca").c_str(), (Folder / "nessuno").c_str()), 0);
+    ASSERT_EQ(::symlink((Folder / "giro").c_str(), (Folder / "giro").c_str()), 0);
+    EXPECT_FALSE(Files.Identify(Folder / "nessuno"));
+    EXPECT_FALSE(Files.Identify(Folder / "giro"));
+    for (const char* Name : { "file", "link", "cartella", "nessuno", "giro" })
+        EXPECT_TRUE(Files.NameTaken(Folder / Name)) << Name;
+    for (const std::string& Free : { Folder / "manca", Folder / "manca/dentro", File + "/dentro" })
+        EXPECT_FALSE(Files.NameTaken(Free)) << Free;
 }
 
 // What bears Path, links not followed: "" when nothing, the bytes of a

@@ -366,7 +366,7 @@ TEST(Win32FilesTest, SplitsAndJoinsAccentedNamesByCharacters)
         // the user says so.
         Folder.Write(Case.Source, "vecchio");
         Host.Answers = { MessageAnswer::Yes, MessageAnswer::Yes };
-        EXPECT_TRUE(AssembleFile(Host, First));
+        EXPECT_EQ(AssembleFile(Host, First), JoinOutcome::Verified);
         EXPECT_TRUE(ReadAll(Source) == Bytes);
         EXPECT_EQ(Folder.Names().size(), 5u);
         EXPECT_EQ(Host.Messages().size(), 2u);
@@ -521,6 +521,22 @@ TEST(Win32FilesTest, ALinkIsSetAsideAndRemovedWithoutWhatItLeadsTo)
     Files.Remove(Folder / "link");
     EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "altrove", "cartella" }));
     EXPECT_EQ(ReadAll(File), "intatto");
+}
+
+// A link that leads nowhere leads to no file but takes its name all the
+// same; a name is free only when nothing bears it.
+TEST(Win32FilesTest, ALinkThatLeadsNowhereTakesItsName)
+{
+    TempFolder Folder;
+    const std::string File = Folder.Write("file", "x");
+    Win32Files Files;
+    EXPECT_TRUE(Files.NameTaken(File));
+    for (const std::string& Free : { Folder / "manca", Folder / "manca/dentro" })
+        EXPECT_FALSE(Files.NameTaken(Free)) << Free;
+    if (!MakeLink(Folder / "nessuno", Folder / "manca"))
+        GTEST_SKIP() << "needs symbolic links: this system made none for this user";
+    EXPECT_FALSE(Files.Identify(Folder / "nessuno"));
+    EXPECT_TRUE(Files.NameTaken(Folder / "nessuno"));
 }
 
 TEST(Win32FilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)

@@ -16,12 +16,13 @@ namespace fettarola::testing {
 // 100 Kb, the smallest size of the window's list, in bytes.
 inline constexpr std::int64_t P100 = 102400;
 
-// A join the user says Yes to; Folder empty: beside the pieces.
+// A join the user says Yes to; Folder empty: beside the pieces. True when
+// it joined.
 inline bool JoinSaidYes(
     ScriptedHost& Host, const std::string& FirstPiece, const std::string& Folder = {})
 {
     Host.Answers.push_back(MessageAnswer::Yes);
-    return AssembleFileInto(Host, FirstPiece, Folder);
+    return AssembleFileInto(Host, FirstPiece, Folder) != JoinOutcome::NotJoined;
 }
 
 } // namespace fettarola::testing

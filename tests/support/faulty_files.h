@@ -68,6 +68,7 @@ public:
     {
         return m_Real->Identify(Path);
     }
+    bool NameTaken(const std::string& Path) override { return m_Real->NameTaken(Path); }
     bool IsLink(const std::string& Path) override { return m_Real->IsLink(Path); }
     std::string TemporaryBeside(const std::string& Path) override
     {

@@ -121,6 +121,47 @@ private:
     bool m_Committed = false;
 };
 
+// Appends to the files' Sent; its bytes cannot be called back.
+class MemoryStandardOutput final : public WrittenFile {
+public:
+    explicit MemoryStandardOutput(MemoryFiles& Files)
+        : m_Files(Files)
+    {
+    }
+    const std::string& Target() const override { return m_Name; }
+    const std::string& Name() const override { return m_Name; }
+    std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
+    void Write(std::string_view Bytes) override
+    {
+        m_Files.Count("Write", m_Name, OperationRole::Work);
+        m_Files.Sent += Bytes;
+    }
+    void WriteAt(std::int64_t, std::string_view) override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+    std::int64_t CopyFrom(ReadFile& Source, std::int64_t Count, ByteWatcher* Watcher) override
+    {
+        m_Files.Count("CopyFrom", m_Name, OperationRole::Work);
+        const std::string Bytes = Source.Read(std::size_t(Count));
+        if (Watcher != nullptr) Watcher->See(Bytes);
+        m_Files.Sent += Bytes;
+        return std::int64_t(Bytes.size());
+    }
+    void Flush() override { m_Files.Count("Flush", m_Name, OperationRole::Work); }
+    void Close() override { m_Files.Count("Close", m_Name, OperationRole::Work); }
+    void Commit() override { }
+    void Discard() override { }
+    std::unique_ptr<ReadFile> ReadBack() override
+    {
+        throw MakeFailure(FailureKind::InvalidArgument, m_Name);
+    }
+
+private:
+    MemoryFiles& m_Files;
+    std::string m_Name = "standard output";
+};
+
 class MemoryRecord final : public IntentRecord {
 public:
     MemoryRecord(MemoryFiles& Files, std::string Path)
@@ -237,6 +278,11 @@ std::unique_ptr<WrittenFile> MemoryFiles::CreateBeside(
         = FolderOf(Target) + ".fettarola-" + std::to_string(m_NextInode) + ".tmp";
     Put(Temporary, {});
     return std::make_unique<MemoryWrittenFile>(*this, m_Files[Temporary], Temporary, Target);
+}
+
+std::unique_ptr<WrittenFile> MemoryFiles::StandardOutput()
+{
+    return std::make_unique<MemoryStandardOutput>(*this);
 }
 
 std::optional<FileIdentity> MemoryFiles::Identify(const std::string& Path)

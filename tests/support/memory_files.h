@@ -66,6 +66,9 @@ public:
     void Put(const std::string& Name, std::string Bytes);
     // The files by name; temporaries included while they exist.
     const std::map<std::string, std::shared_ptr<File>>& Files() const { return m_Files; }
+    // What went to the standard output, in order: bytes that went there
+    // stay, whatever happens after.
+    std::string Sent;
 
     // Operation number At, counted from 0 since the last ResetFaults (or
     // since the files were made), meets Kind. Faults add up.
@@ -76,8 +79,9 @@ public:
     // Operations counted so far: every OpenRead, Read, CreateBeside, Write,
     // WriteAt, CopyFrom, Flush, Close, Commit, Discard, Rename, Remove,
     // FlushAll, FlushFolder, HoldIntentRecord and the record's Read, Append,
-    // Replace and Remove. Identify, IsLink, TemporaryBeside and
-    // TemporariesIn only look, and are not counted.
+    // Replace and Remove (the standard output's Commit and Discard do
+    // nothing, and are not counted). Identify, IsLink, NameTaken,
+    // TemporaryBeside and TemporariesIn only look, and are not counted.
     std::int64_t OperationCount() const { return m_Operations; }
     // The planned faults that operations have met so far, in order.
     const std::vector<MetFault>& FaultsMet() const { return m_Met; }
@@ -87,6 +91,7 @@ public:
     std::unique_ptr<ReadFile> OpenRead(const std::string& Path) override;
     std::unique_ptr<WrittenFile> CreateBeside(const std::string& Target, std::uint32_t Permissions,
         Placement Where = Placement::Temporary) override;
+    std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
     bool IsLink(const std::string&) override { return false; }
     std::string TemporaryBeside(const std::string& Path) override;

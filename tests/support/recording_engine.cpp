@@ -13,7 +13,7 @@ bool RecordingEngine::SplitFile(HostServices& Host, const std::string& Filename,
     return PieceEngine::SplitFile(Host, Filename, PieceSize, Folder);
 }
 
-bool RecordingEngine::AssembleFile(
+JoinOutcome RecordingEngine::AssembleFile(
     HostServices& Host, const std::string& Filename, const std::string& Folder)
 {
     Calls.push_back("AssembleFile(" + Filename + ")");

@@ -18,7 +18,7 @@ public:
     std::vector<std::string> Calls;
     bool SplitFile(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
         const std::string& Folder = {}) override;
-    bool AssembleFile(
+    JoinOutcome AssembleFile(
         HostServices& Host, const std::string& Filename, const std::string& Folder = {}) override;
 };
 

@@ -205,6 +205,39 @@ TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
     }
 }
 
+// A set without its sums file joins by its headers, and the success says
+// that nothing else was checked.
+TEST(Win32Form1Test, AJoinWithoutSumsSaysThatOnlyTheHeadersWereChecked)
+{
+    const std::string HeadersOnly = " Accanto ai pezzi non c'era il file delle somme: sono state "
+                                    "verificate solo le loro intestazioni, non il contenuto.";
+    const std::pair<ControlId, std::string> Cases[] = {
+        { ControlId::Command3, "Operazione completata correttamente. il file è stato ricomposto." },
+        { ControlId::mnuUnisci, "File ricomposto!" },
+    };
+    for (const auto& [Which, Success] : Cases) {
+        SCOPED_TRACE(Success);
+        Bench B;
+        NEEDS_A_WINDOW(B);
+        ScriptedHost Splitter;
+        ASSERT_TRUE(SplitFile(Splitter, B.Folder.Write("prova.zip", PatternBytes(250000)), 100));
+        for (const char* Name : { "prova.zip", "prova.zip.xxh128" })
+            ASSERT_TRUE(::DeleteFileW(WidePath(B.Folder / Name).c_str()));
+        SetBox(B.Form.Text1, B.Folder / "prova.000");
+        B.Host.Answers = { MessageAnswer::Yes };
+        if (Which == ControlId::Command3)
+            B.Press(Which);
+        else
+            B.Choose(Which);
+        std::vector<std::string> Shown;
+        for (const RecordedMessage& Message : B.Host.Messages())
+            Shown.push_back(Message.Text);
+        EXPECT_EQ(
+            Shown, (std::vector<std::string> { "Ricompongo il file?", Success + HeadersOnly }));
+        EXPECT_EQ(SizeOf(B.Folder / "prova.zip"), 250000);
+    }
+}
+
 // "fettarola.exe FILE", as Explorer's verbs start it: the name goes into the
 // box at once; a first piece that exists is joined as the browse button
 // joins one chosen, but only once the window's messages run.

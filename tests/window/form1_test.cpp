@@ -128,6 +128,8 @@ private slots:
     void centresTheFrame();
     void commands_data();
     void commands();
+    void saysWhenOnlyTheHeadersWereChecked_data();
+    void saysWhenOnlyTheHeadersWereChecked();
     void typedSizes_data();
     void typedSizes();
     void enterPressesTheFocusedButton_data();
@@ -351,6 +353,38 @@ void Form1Test::commands()
     QVERIFY(B.Host.Answers.empty());
     QVERIFY(B.Window.Choices.empty());
     QCOMPARE(B.Window.Flushes, 1);
+}
+
+void Form1Test::saysWhenOnlyTheHeadersWereChecked_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("success"); // what a join with sums says
+    QTest::newRow("join button")
+        << Command::Join
+        << QStringLiteral("Operazione completata correttamente. il file è stato ricomposto.");
+    QTest::newRow("join menu") << Command::MenuJoin << QStringLiteral("File ricomposto!");
+}
+
+// A set without its sums file joins by its headers, and the success says
+// that nothing else was checked.
+void Form1Test::saysWhenOnlyTheHeadersWereChecked()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, success);
+    Bench B;
+    QVERIFY(QFile::remove(B.In(QStringLiteral("$D/prova.zip.xxh128"))));
+    QVERIFY(QFile::remove(B.In(QStringLiteral("$D/prova.zip"))));
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/prova.000")));
+    B.Host.Answers = { MessageAnswer::Yes };
+
+    B.Run(command);
+
+    QCOMPARE(ToList(B.Host.Events()),
+        QStringList({ Question,
+            "message: " + success
+                + " Accanto ai pezzi non c'era il file delle somme: sono state verificate solo le "
+                  "loro intestazioni, non il contenuto." }));
+    QCOMPARE(SizeOf(B.Folder / "prova.zip"), 250000);
 }
 
 void Form1Test::typedSizes_data()
