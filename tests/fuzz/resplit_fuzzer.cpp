@@ -244,6 +244,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } catch (const Killed&) {
         Result = Outcome::Killed;
     }
+    // A kill in a clean-up that lets no failure through ends the program all
+    // the same, whatever the split would have gone on to answer.
+    if (Files.Dead()) Result = Outcome::Killed;
     int FailedCleanUps = 0;
     bool OnlyDiscardsFailed = true;
     for (const MetFault& Met : Files.FaultsMet()) {
