@@ -126,6 +126,15 @@ public:
             ? 0444
             : 0666;
     }
+    // The length, and the last write time the system keeps for the open
+    // file, in its 100-nanosecond units.
+    FileStamp Stamp() override
+    {
+        FILE_BASIC_INFO Basic {};
+        if (!::GetFileInformationByHandleEx(m_File, FileBasicInfo, &Basic, sizeof Basic))
+            throw LastFailure(m_Path);
+        return { Length(), Basic.LastWriteTime.QuadPart };
+    }
     HANDLE Handle() const { return m_File; }
 
 private:
@@ -178,6 +187,7 @@ public:
     Win32WrittenFile& operator=(const Win32WrittenFile&) = delete;
 
     const std::string& Target() const override { return m_Target; }
+    const std::string& Name() const override { return m_Committed ? m_Target : m_Temporary; }
     std::optional<FileIdentity> Replaces() const override { return m_Replaces; }
 
     void Write(std::string_view Bytes) override
@@ -397,6 +407,28 @@ DWORD RemoveName(const std::wstring& Wide)
     return Error;
 }
 
+// Which file a failed rename of From to To is about: the one that was
+// missing, is a folder, or is held open by a program that does not let it
+// be moved. Error is what the rename said.
+HostFailure RenameFailure(DWORD Error, const std::string& From, const std::wstring& WideFrom,
+    const std::string& To, const std::wstring& WideTo)
+{
+    if (NameIsFree(Error)) return FailureFromWin32Error(Error, From);
+    const DWORD Attributes = ::GetFileAttributesW(WideTo.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && IsFolderItself(Attributes))
+        return MakeFailure(FailureKind::IsFolder, To);
+    if (Error == ERROR_ACCESS_DENIED || Error == ERROR_SHARING_VIOLATION) {
+        // Asking for the right to delete From meets the same sharing rules
+        // as its move did: when it is refused, From is the file held.
+        const HANDLE File = ::CreateFileW(WideFrom.c_str(), DELETE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (File == INVALID_HANDLE_VALUE) return LastFailure(From);
+        ::CloseHandle(File);
+    }
+    return FailureFromWin32Error(Error, To);
+}
+
 // The standard output, for a join that writes there: the handle as the
 // program was given it, never closed here. A pipe whose reader went away
 // fails the next write, naming the output.
@@ -408,6 +440,7 @@ public:
     }
 
     const std::string& Target() const override { return m_Name; }
+    const std::string& Name() const override { return m_Name; }
     std::optional<FileIdentity> Replaces() const override { return std::nullopt; }
     void Write(std::string_view Bytes) override { WriteAll(Handle(), Bytes, m_Name); }
     void WriteAt(std::int64_t, std::string_view) override
@@ -448,38 +481,68 @@ private:
     std::string m_Name = "standard output";
 };
 
-// Restore and Drop ask nothing of the interruption: a rollback that stopped
-// half way would lose the set it was putting back.
-class Win32SetAsideFile final : public SetAsideFile {
+// The intent record: a handle that shares nothing, so that while it is open
+// no other opener gets the file, and which the system closes however the
+// process ends, so a killed run never leaves a set locked. It may delete
+// the file, so that the record goes while it is still held.
+class Win32IntentRecord final : public IntentRecord {
 public:
-    Win32SetAsideFile(std::string Path, std::wstring WidePathName, std::string Temporary,
-        std::wstring WideTemporary)
-        : m_Path(std::move(Path))
-        , m_WidePath(std::move(WidePathName))
-        , m_Temporary(std::move(Temporary))
-        , m_WideTemporary(std::move(WideTemporary))
+    Win32IntentRecord(HANDLE File, std::string Path)
+        : m_File(File)
+        , m_Path(std::move(Path))
     {
     }
-    const std::string& Path() const override { return m_Path; }
-    const std::string& Temporary() const override { return m_Temporary; }
-    void Restore() override
+    ~Win32IntentRecord() override { ::CloseHandle(m_File); }
+    Win32IntentRecord(const Win32IntentRecord&) = delete;
+    Win32IntentRecord& operator=(const Win32IntentRecord&) = delete;
+
+    std::string Read() override
     {
-        if (!::MoveFileExW(m_WideTemporary.c_str(), m_WidePath.c_str(),
-                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        MoveTo(0, FILE_BEGIN);
+        std::string Text;
+        char Part[4096];
+        for (;;) {
+            const std::size_t Got = ReadUpTo(m_File, Part, sizeof Part, m_Path);
+            Text.append(Part, Got);
+            if (Got < sizeof Part) break;
+        }
+        // No name holds a NUL byte: the first one ends what was noted. A
+        // record noted on Linux, through a mapping, may end in zeros.
+        return Text.substr(0, Text.find('\0'));
+    }
+    void Append(std::string_view Bytes) override
+    {
+        MoveTo(0, FILE_END);
+        WriteAll(m_File, Bytes, m_Path);
+    }
+    void Replace(std::string_view Bytes) override
+    {
+        MoveTo(0, FILE_BEGIN);
+        if (!::SetEndOfFile(m_File)) throw LastFailure(m_Path);
+        WriteAll(m_File, Bytes, m_Path);
+        if (!::FlushFileBuffers(m_File)) throw LastFailure(m_Path);
+    }
+    // The name goes when the handle does; until then every opener is
+    // refused, as while the record is held, so no other run slips in
+    // between.
+    void Remove() override
+    {
+        FILE_DISPOSITION_INFO Disposition { TRUE };
+        if (!::SetFileInformationByHandle(
+                m_File, FileDispositionInfo, &Disposition, sizeof Disposition))
             throw LastFailure(m_Path);
-    }
-    void Drop() override
-    {
-        const DWORD Error = RemoveName(m_WideTemporary);
-        if (Error != NO_ERROR && !NameIsFree(Error))
-            throw FailureFromWin32Error(Error, m_Temporary);
     }
 
 private:
+    void MoveTo(std::int64_t Offset, DWORD From)
+    {
+        LARGE_INTEGER Distance {};
+        Distance.QuadPart = Offset;
+        if (!::SetFilePointerEx(m_File, Distance, nullptr, From)) throw LastFailure(m_Path);
+    }
+
+    HANDLE m_File;
     std::string m_Path;
-    std::wstring m_WidePath;
-    std::string m_Temporary;
-    std::wstring m_WideTemporary;
 };
 
 } // namespace
@@ -625,33 +688,90 @@ std::string FolderOf(const std::string& Path)
     return {};
 }
 
-std::unique_ptr<SetAsideFile> Win32Files::SetAside(const std::string& Path)
+bool Win32Files::IsLink(const std::string& Path)
 {
-    ThrowIfInterrupted();
-    std::wstring Wide = SystemPath(Path);
-    const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
-    if (Attributes == INVALID_FILE_ATTRIBUTES) {
-        if (NameIsFree(::GetLastError())) return nullptr;
-        throw LastFailure(Path);
+    std::wstring Wide;
+    try {
+        Wide = SystemPath(Path);
+    } catch (const HostFailure&) {
+        return false;
     }
-    // A folder bears no piece, and a file set aside must go away with one
-    // removal.
-    if (IsFolderItself(Attributes)) throw MakeFailure(FailureKind::IsFolder, Path);
+    const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+    return Attributes != INVALID_FILE_ATTRIBUTES
+        && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::string Win32Files::TemporaryBeside(const std::string& Path)
+{
     const std::string Folder = FolderOf(Path);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         std::string Temporary = TemporaryName(Folder);
-        std::wstring WideTemporary = SystemPath(Temporary);
-        // A rename moves the name, never what a link leads to; without
-        // MOVEFILE_REPLACE_EXISTING a name that is taken stays as it is.
-        if (::MoveFileExW(Wide.c_str(), WideTemporary.c_str(), MOVEFILE_WRITE_THROUGH))
-            return std::make_unique<Win32SetAsideFile>(
-                Path, std::move(Wide), std::move(Temporary), std::move(WideTemporary));
-        const DWORD Error = ::GetLastError();
-        if (NameIsFree(Error)) return nullptr;
-        if (Error != ERROR_ALREADY_EXISTS && Error != ERROR_FILE_EXISTS)
-            throw FailureFromWin32Error(Error, Path);
+        if (::GetFileAttributesW(SystemPath(Temporary).c_str()) == INVALID_FILE_ATTRIBUTES
+            && NameIsFree(::GetLastError()))
+            return Temporary;
     }
     throw MakeFailure(FailureKind::FileExists, Path);
+}
+
+void Win32Files::Rename(const std::string& From, const std::string& To, MoveRole Role)
+{
+    if (Role == MoveRole::Work) ThrowIfInterrupted();
+    const std::wstring WideFrom = SystemPath(From);
+    const std::wstring WideTo = SystemPath(To);
+    const DWORD Attributes = ::GetFileAttributesW(WideFrom.c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES) throw LastFailure(From);
+    // MoveFileEx would move a whole folder.
+    if (IsFolderItself(Attributes)) throw MakeFailure(FailureKind::IsFolder, From);
+    // A rename moves the name, never what a link leads to, and replaces a
+    // file or a link at To in one step. Written through, the new name is on
+    // the disk when the call returns.
+    if (!::MoveFileExW(
+            WideFrom.c_str(), WideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw RenameFailure(::GetLastError(), From, WideFrom, To, WideTo);
+}
+
+std::unique_ptr<IntentRecord> Win32Files::HoldIntentRecord(const std::string& Path)
+{
+    ThrowIfInterrupted();
+    const std::wstring Wide = SystemPath(Path);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        // Opened as it is, a link included, never what a link leads to.
+        const HANDLE File = ::CreateFileW(Wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (File != INVALID_HANDLE_VALUE) {
+            auto Record = std::make_unique<Win32IntentRecord>(File, Path);
+            if (::GetFileType(File) != FILE_TYPE_DISK
+                || (InformationOf(File, Path).dwFileAttributes
+                       & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
+                    != 0)
+                throw MakeFailure(FailureKind::NotRegularFile, Path);
+            return Record;
+        }
+        const DWORD Error = ::GetLastError();
+        if (Error == ERROR_SHARING_VIOLATION) return nullptr;
+        const DWORD Attributes = ::GetFileAttributesW(Wide.c_str());
+        if (Attributes != INVALID_FILE_ATTRIBUTES && IsFolderItself(Attributes))
+            throw MakeFailure(FailureKind::IsFolder, Path);
+        if (Error != ERROR_ACCESS_DENIED && Error != ERROR_DELETE_PENDING)
+            throw FailureFromWin32Error(Error, Path);
+        // A record that its holder removed keeps its name until the holder
+        // lets go of it, and Windows refuses every opening meanwhile, even
+        // one that asks for no access (Wine reports the sharing instead).
+        // A record that is only forbidden to this user still opens so.
+        const HANDLE Look
+            = ::CreateFileW(Wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (Look != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(Look);
+            throw FailureFromWin32Error(Error, Path);
+        }
+        const DWORD LookError = ::GetLastError();
+        if (LookError == ERROR_ACCESS_DENIED || LookError == ERROR_DELETE_PENDING) return nullptr;
+        // Gone meanwhile, or never there and not to be made by this user:
+        // the next attempt tells.
+        if (!NameIsFree(LookError)) throw FailureFromWin32Error(Error, Path);
+    }
+    throw FailureFromWin32Error(ERROR_ACCESS_DENIED, Path);
 }
 
 void Win32Files::Remove(const std::string& Path)

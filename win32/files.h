@@ -31,9 +31,17 @@ public:
     std::unique_ptr<WrittenFile> StandardOutput() override;
     std::optional<FileIdentity> Identify(const std::string& Path) override;
     bool NameTaken(const std::string& Path) override;
-    // A read-only file moves aside and back, but is not removed: Drop and
-    // Remove refuse it, as Windows' own tools do.
-    std::unique_ptr<SetAsideFile> SetAside(const std::string& Path) override;
+    // A reparse point: a symbolic link or a junction.
+    bool IsLink(const std::string& Path) override;
+    std::string TemporaryBeside(const std::string& Path) override;
+    // A read-only file is renamed, but not removed: Remove refuses it, as
+    // Windows' own tools do. A file held open without FILE_SHARE_DELETE
+    // neither moves nor is replaced; the failure names that file.
+    void Rename(const std::string& From, const std::string& To, MoveRole Role) override;
+    // The record is held open without sharing: a second opener, in this
+    // process or another, is refused until the handle goes, which the system
+    // closes however the process ends.
+    std::unique_ptr<IntentRecord> HoldIntentRecord(const std::string& Path) override;
     void Remove(const std::string& Path) override;
     void FlushAll(const std::vector<WrittenFile*>& Written, const std::string& Folder) override;
     void FlushFolder(const std::string& Folder, MoveRole Role = MoveRole::Work) override;

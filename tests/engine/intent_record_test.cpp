@@ -11,6 +11,14 @@
 namespace fettarola::testing {
 namespace {
 
+// Names are bytes: blanks, colons and line feeds stay in them; on Windows
+// a colon ends a drive's letter, and no name holds one.
+#ifdef _WIN32
+constexpr char OddName[] = "set/una foto; bella\n.zip.xxh128";
+#else
+constexpr char OddName[] = "set/una foto: bella\n.zip.xxh128";
+#endif
+
 CommitPlan SamplePlan()
 {
     CommitPlan Plan;
@@ -18,9 +26,8 @@ CommitPlan SamplePlan()
         { "set/prova.001", "", CommitStep::Earlier::None, "" },
         { "set/prova.002", "set/.fettarola-abcdefgh.tmp", CommitStep::Earlier::MovedAside,
             "set/.fettarola-ijklmnop.tmp" },
-        // Names are bytes: blanks, colons and line feeds stay in them.
-        { "set/una foto: bella\n.zip.xxh128", "set/.fettarola-qrstuvwx.tmp",
-            CommitStep::Earlier::CopiedBefore, "set/.fettarola-01234567.tmp" },
+        { OddName, "set/.fettarola-qrstuvwx.tmp", CommitStep::Earlier::CopiedBefore,
+            "set/.fettarola-01234567.tmp" },
         { "set/prova.000", "set/.fettarola-89abcdef.tmp", CommitStep::Earlier::None, "" },
     };
     Plan.Last = { 2049, 123456789012 };

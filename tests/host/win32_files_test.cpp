@@ -144,14 +144,23 @@ TEST(Win32FilesTest, EveryFileServiceTakesNamesPastMaxPath)
         EXPECT_TRUE(Files.Identify(Deep + "prova.000"));
         EXPECT_EQ(SizeOf(Deep + "prova.000"), 12);
 
-        auto Aside = Files.SetAside(Deep + "prova.000");
-        ASSERT_TRUE(Aside);
+        const std::string Aside = Files.TemporaryBeside(Deep + "prova.000");
+        Files.Rename(Deep + "prova.000", Aside, MoveRole::Work);
         EXPECT_FALSE(Exists(Deep + "prova.000"));
-        EXPECT_EQ(Files.TemporariesIn(Deep), std::vector<std::string> { Aside->Temporary() });
-        Aside->Restore();
+        EXPECT_FALSE(Files.IsLink(Aside));
+        EXPECT_EQ(Files.TemporariesIn(Deep), std::vector<std::string> { Aside });
+        Files.Rename(Aside, Deep + "prova.000", MoveRole::CleanUp);
         EXPECT_EQ(ReadAll(Deep + "prova.000"), "dati lontani");
         Files.Remove(Deep + "prova.000");
         EXPECT_FALSE(Exists(Deep + "prova.000"));
+        {
+            auto Record = Files.HoldIntentRecord(Deep + "prova.000.fettarola-intent");
+            ASSERT_TRUE(Record);
+            Record->Replace("lontano\n");
+            EXPECT_EQ(Record->Read(), "lontano\n");
+            Record->Remove();
+        }
+        EXPECT_FALSE(Exists(Deep + "prova.000.fettarola-intent"));
         // A file left behind for the folder's removal to take.
         Folder.Write(Deep.substr(Folder.path().size() + 1) + "resta.bin", "x");
     }
@@ -434,7 +443,7 @@ struct AsideCase {
     DWORD Attributes;
 };
 
-TEST(Win32FilesTest, WhatIsSetAsideComesBackOverItsReplacementOrGoesForGood)
+TEST(Win32FilesTest, ANameSetAsideComesBackOverItsReplacementOrGoesForGood)
 {
     const AsideCase Cases[] = {
         { "a file", "prova.000", FILE_ATTRIBUTE_NORMAL },
@@ -449,37 +458,33 @@ TEST(Win32FilesTest, WhatIsSetAsideComesBackOverItsReplacementOrGoesForGood)
         const std::string Path = Folder.Write(Case.Name, "vecchio");
         ASSERT_TRUE(::SetFileAttributesW(WidePath(Path).c_str(), Case.Attributes));
         Win32Files Files;
+        EXPECT_FALSE(Files.IsLink(Path));
 
-        auto Aside = Files.SetAside(Path);
-        ASSERT_TRUE(Aside);
-        EXPECT_EQ(Aside->Path(), Path);
-        EXPECT_EQ(FolderOf(Aside->Temporary()), FolderOf(Path));
-        EXPECT_TRUE(IsTemporaryName(Aside->Temporary().substr(FolderOf(Path).size())))
-            << Aside->Temporary();
+        const std::string Aside = Files.TemporaryBeside(Path);
+        EXPECT_EQ(FolderOf(Aside), FolderOf(Path));
+        EXPECT_TRUE(IsTemporaryName(Aside.substr(FolderOf(Path).size()))) << Aside;
+        EXPECT_FALSE(Exists(Aside));
+        Files.Rename(Path, Aside, MoveRole::Work);
         EXPECT_FALSE(Exists(Path));
-        EXPECT_EQ(ReadAll(Aside->Temporary()), "vecchio");
+        EXPECT_EQ(ReadAll(Aside), "vecchio");
 
         auto New = Files.CreateBeside(Path, 0644);
         New->Write("nuovo");
         New->Commit();
-        Aside->Restore();
+        Files.Rename(Aside, Path, MoveRole::CleanUp);
         EXPECT_EQ(ReadAll(Path), "vecchio");
         EXPECT_EQ(::GetFileAttributesW(WidePath(Path).c_str()) & FILE_ATTRIBUTE_READONLY,
             Case.Attributes & FILE_ATTRIBUTE_READONLY);
 
-        auto Again = Files.SetAside(Path);
-        ASSERT_TRUE(Again);
         if (Case.Attributes == FILE_ATTRIBUTE_READONLY) {
-            // Refused, it stays aside and can still come back.
-            const HostFailure Failure = FailureOf([&] { Again->Drop(); });
+            const HostFailure Failure = FailureOf([&] { Files.Remove(Path); });
             EXPECT_EQ(Failure.Number, 70);
-            EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Again->Temporary());
-            Again->Restore();
+            EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Path);
             EXPECT_EQ(Folder.Names(), std::vector<std::string> { Case.Name });
             ::SetFileAttributesW(WidePath(Path).c_str(), FILE_ATTRIBUTE_NORMAL);
             continue;
         }
-        Again->Drop();
+        Files.Remove(Path);
         EXPECT_TRUE(Folder.Names().empty());
     }
 }
@@ -497,7 +502,7 @@ bool MakeLink(const std::string& Link, const std::string& Target, DWORD Kind = 0
         && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-TEST(Win32FilesTest, ALinkIsSetAsideAndRemovedWithoutWhatItLeadsTo)
+TEST(Win32FilesTest, ALinkIsMovedAndRemovedWithoutWhatItLeadsTo)
 {
     TempFolder Folder;
     const std::string File = Folder.Write("altrove", "intatto");
@@ -508,15 +513,23 @@ TEST(Win32FilesTest, ALinkIsSetAsideAndRemovedWithoutWhatItLeadsTo)
     Win32Files Files;
     for (const char* Name : { "prova.000", "prova.001" }) {
         SCOPED_TRACE(Name);
-        auto Aside = Files.SetAside(Folder / Name);
-        ASSERT_TRUE(Aside);
-        const DWORD Attributes = ::GetFileAttributesW(WidePath(Aside->Temporary()).c_str());
-        ASSERT_NE(Attributes, INVALID_FILE_ATTRIBUTES);
-        EXPECT_NE(Attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
-        Aside->Restore();
-        Files.SetAside(Folder / Name)->Drop();
+        EXPECT_TRUE(Files.IsLink(Folder / Name));
+        const std::string Aside = Files.TemporaryBeside(Folder / Name);
+        Files.Rename(Folder / Name, Aside, MoveRole::Work);
+        EXPECT_TRUE(Files.IsLink(Aside));
+        // Back over a file, which goes; what the link led to stays.
+        if (Name == std::string("prova.000")) Folder.Write(Name, "nuovo");
+        Files.Rename(Aside, Folder / Name, MoveRole::CleanUp);
+        EXPECT_TRUE(Files.IsLink(Folder / Name));
+        Files.Remove(Folder / Name);
         EXPECT_FALSE(Exists(Folder / Name));
     }
+    // The record is never opened through a link.
+    ASSERT_TRUE(MakeLink(Folder / "prova.000.fettarola-intent", File));
+    EXPECT_NE(
+        FailureOf([&] { Files.HoldIntentRecord(Folder / "prova.000.fettarola-intent"); }).Number,
+        0);
+    Files.Remove(Folder / "prova.000.fettarola-intent");
     ASSERT_TRUE(MakeLink(Folder / "link", Folder / "cartella", SYMBOLIC_LINK_FLAG_DIRECTORY));
     Files.Remove(Folder / "link");
     EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "altrove", "cartella" }));
@@ -539,57 +552,141 @@ TEST(Win32FilesTest, ALinkThatLeadsNowhereTakesItsName)
     EXPECT_TRUE(Files.NameTaken(Folder / "nessuno"));
 }
 
-TEST(Win32FilesTest, AFreeNameIsNoFailureAndAFolderIsNeitherSetAsideNorRemoved)
+TEST(Win32FilesTest, AFreeNameIsNoFailureToRemoveAndAFolderIsNeitherMovedNorRemoved)
 {
     TempFolder Folder;
     Win32Files Files;
-    EXPECT_EQ(Files.SetAside(Folder / "manca"), nullptr);
-    EXPECT_EQ(Files.SetAside(Folder / "manca/dentro"), nullptr);
     Files.Remove(Folder / "manca");
     Files.Remove(Folder / "manca/dentro");
+    HostFailure Failure
+        = FailureOf([&] { Files.Rename(Folder / "manca", Folder / "altro", MoveRole::Work); });
+    EXPECT_EQ(Failure.Number, 53);
+    EXPECT_EQ(
+        Failure.Description, FailureReason(FailureKind::FileNotFound) + ": " + (Folder / "manca"));
 
     ASSERT_TRUE(::CreateDirectoryW(WidePath(Folder / "cartella").c_str(), nullptr));
-    for (const auto& Operation :
-        std::vector<std::function<void()>> { [&] { Files.SetAside(Folder / "cartella"); },
-            [&] { Files.Remove(Folder / "cartella"); } }) {
-        const HostFailure Failure = FailureOf(Operation);
+    const std::string File = Folder.Write("file", "intatto");
+    for (const auto& Operation : std::vector<std::function<void()>> {
+             [&] { Files.Rename(Folder / "cartella", Folder / "altro", MoveRole::Work); },
+             [&] { Files.Remove(Folder / "cartella"); },
+             [&] { Files.HoldIntentRecord(Folder / "cartella"); } }) {
+        Failure = FailureOf(Operation);
         EXPECT_EQ(Failure.Number, 75);
         EXPECT_EQ(Failure.Description,
             FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
     }
-    EXPECT_EQ(Folder.Names(), std::vector<std::string> { "cartella" });
+    // A file does not take the place of a folder either.
+    Failure = FailureOf([&] { Files.Rename(File, Folder / "cartella", MoveRole::Work); });
+    EXPECT_EQ(Failure.Number, 75);
+    EXPECT_EQ(
+        Failure.Description, FailureReason(FailureKind::IsFolder) + ": " + (Folder / "cartella"));
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "cartella", "file" }));
+    EXPECT_EQ(ReadAll(File), "intatto");
 }
 
-TEST(Win32FilesTest, AFileHeldWithoutSharingItsNameIsNeitherSetAsideNorRestoredOver)
+TEST(Win32FilesTest, AFileHeldWithoutSharingItsNameIsNeitherMovedNorReplaced)
 {
     TempFolder Folder;
     const std::string Path = Folder.Write("prova.000", "vecchio");
     Win32Files Files;
+    const std::string Aside = Files.TemporaryBeside(Path);
     {
         HeldElsewhere Reader(Path, GENERIC_READ, FILE_SHARE_READ);
         ASSERT_TRUE(Reader.Held());
-        const HostFailure Failure = FailureOf([&] { Files.SetAside(Path); });
+        const HostFailure Failure = FailureOf([&] { Files.Rename(Path, Aside, MoveRole::Work); });
         EXPECT_EQ(Failure.Number, 70);
         EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Path);
     }
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.000" });
 
-    auto Aside = Files.SetAside(Path);
-    ASSERT_TRUE(Aside);
+    Files.Rename(Path, Aside, MoveRole::Work);
     Folder.Write("prova.000", "nuovo");
     {
         // A rollback that cannot finish yet leaves the file aside, to be
         // put back once the name is let go.
         HeldElsewhere Reader(Path, GENERIC_READ, FILE_SHARE_READ);
         ASSERT_TRUE(Reader.Held());
-        const HostFailure Failure = FailureOf([&] { Aside->Restore(); });
+        const HostFailure Failure
+            = FailureOf([&] { Files.Rename(Aside, Path, MoveRole::CleanUp); });
         EXPECT_EQ(Failure.Number, 70);
         EXPECT_EQ(Failure.Description, "Autorizzazione negata: " + Path);
-        EXPECT_EQ(ReadAll(Aside->Temporary()), "vecchio");
+        EXPECT_EQ(ReadAll(Aside), "vecchio");
     }
-    Aside->Restore();
+    Files.Rename(Aside, Path, MoveRole::CleanUp);
     EXPECT_EQ(ReadAll(Path), "vecchio");
     EXPECT_EQ(Folder.Names(), std::vector<std::string> { "prova.000" });
+}
+
+TEST(Win32FilesTest, AnIntentRecordIsHeldByOneHandleAtATimeAndKeepsWhatItIsGiven)
+{
+    TempFolder Folder;
+    Win32Files Files;
+    const std::string Path = Folder / "prova.000.fettarola-intent";
+    {
+        auto Record = Files.HoldIntentRecord(Path);
+        ASSERT_TRUE(Record);
+        EXPECT_EQ(Record->Read(), "");
+        // Shared with nobody: a second opening, even in this process, is
+        // refused at once, and nobody else reads it either.
+        EXPECT_EQ(Files.HoldIntentRecord(Path), nullptr);
+        EXPECT_FALSE(HeldElsewhere(Path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE).Held());
+        Record->Append("uno\n");
+        Record->Append("due\n");
+        EXPECT_EQ(Record->Read(), "uno\ndue\n");
+        // Longer than one read.
+        std::string Long;
+        for (int Note = 0; Note < 400; ++Note)
+            Long += "made 24:.fettarola-abcdefgh.tmp\n";
+        Record->Replace(Long);
+        EXPECT_TRUE(Record->Read() == Long);
+        Record->Replace("tre\n");
+        EXPECT_EQ(Record->Read(), "tre\n");
+    }
+    EXPECT_EQ(ReadAll(Path), "tre\n");
+    // Let go of, it stays for the next holder, which finds what it held.
+    auto Next = Files.HoldIntentRecord(Path);
+    ASSERT_TRUE(Next);
+    EXPECT_EQ(Next->Read(), "tre\n");
+    // Removed, it is still held until the handle goes: nobody takes it in
+    // between.
+    Next->Remove();
+    EXPECT_EQ(Files.HoldIntentRecord(Path), nullptr);
+    Next.reset();
+    EXPECT_EQ(Folder.Names(), std::vector<std::string> {});
+    auto Again = Files.HoldIntentRecord(Path);
+    ASSERT_TRUE(Again);
+    EXPECT_EQ(Again->Read(), "");
+    Again.reset();
+    // As a record noted through a mapping on Linux ends, carried over on a
+    // stick: its notes, then zeros up to the mapping's end.
+    Folder.Write("prova.000.fettarola-intent", "quattro\n" + std::string(100, '\0'));
+    EXPECT_EQ(Files.HoldIntentRecord(Path)->Read(), "quattro\n");
+}
+
+// The stamp is read from the open file each time: a change of its last
+// write time shows, which nothing forbids while it is read.
+TEST(Win32FilesTest, AReadFileStampFollowsItsLengthAndLastWriteTime)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("sorgente.zip", PatternBytes(12345));
+    Win32Files Files;
+    auto Source = Files.OpenRead(Path);
+    const FileStamp Before = Source->Stamp();
+    EXPECT_EQ(Before.Length, 12345);
+    EXPECT_EQ(Source->Stamp(), Before);
+
+    const HANDLE Times = ::CreateFileW(WidePath(Path).c_str(), FILE_WRITE_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(Times, INVALID_HANDLE_VALUE);
+    ULARGE_INTEGER Later;
+    Later.QuadPart = std::uint64_t(Before.Modified) + 10000000; // a second on
+    const FILETIME Written { Later.LowPart, Later.HighPart };
+    EXPECT_TRUE(::SetFileTime(Times, nullptr, nullptr, &Written));
+    ::CloseHandle(Times);
+    const FileStamp After = Source->Stamp();
+    EXPECT_EQ(After.Length, Before.Length);
+    EXPECT_EQ(After.Modified, Before.Modified + 10000000);
 }
 
 TEST(Win32FilesTest, TheTemporariesInAFolderAreOursAloneInNameOrder)
@@ -599,10 +696,12 @@ TEST(Win32FilesTest, TheTemporariesInAFolderAreOursAloneInNameOrder)
     Win32Files Files;
     // What a killed run leaves: files set aside, and a new file that never
     // took its name.
-    auto First = Files.SetAside(Folder.Write("prova.000", "vecchio"));
-    auto Second = Files.SetAside(Folder.Write("prova.001", "vecchio"));
+    const std::string First = Files.TemporaryBeside(Folder / "prova.000");
+    Files.Rename(Folder.Write("prova.000", "vecchio"), First, MoveRole::Work);
+    const std::string Second = Files.TemporaryBeside(Folder / "prova.001");
+    Files.Rename(Folder.Write("prova.001", "vecchio"), Second, MoveRole::Work);
     const std::string Unnamed = Folder.Write(".fettarola-00000000.tmp", "nuovo");
-    std::vector<std::string> Ours = { First->Temporary(), Second->Temporary(), Unnamed };
+    std::vector<std::string> Ours = { First, Second, Unnamed };
     std::sort(Ours.begin(), Ours.end());
 
     for (const char* Other : { ".fettarola-abc.tmp", ".fettarola-abcdefghi.tmp",
@@ -675,11 +774,13 @@ bool RequestInterruption()
 InterruptedOutcome CleanUpAfterAnInterruption(const std::string& Folder)
 {
     Win32Files Files;
-    std::unique_ptr<SetAsideFile> Kept, Dropped;
+    std::string Kept, Dropped;
     std::unique_ptr<WrittenFile> Unfinished;
     try {
-        Kept = Files.SetAside(Folder + "/prova.000");
-        Dropped = Files.SetAside(Folder + "/prova.001");
+        Kept = Files.TemporaryBeside(Folder + "/prova.000");
+        Files.Rename(Folder + "/prova.000", Kept, MoveRole::Work);
+        Dropped = Files.TemporaryBeside(Folder + "/prova.001");
+        Files.Rename(Folder + "/prova.001", Dropped, MoveRole::Work);
         Files.CreateBeside(Folder + "/prova.000", 0644)->Commit();
         Unfinished = Files.CreateBeside(Folder + "/prova.003", 0644);
     } catch (const HostFailure&) {
@@ -688,13 +789,14 @@ InterruptedOutcome CleanUpAfterAnInterruption(const std::string& Folder)
 
     if (!RequestInterruption()) return NoConsole;
     try {
-        Files.SetAside(Folder + "/prova.002");
+        Files.Rename(
+            Folder + "/prova.002", Files.TemporaryBeside(Folder + "/prova.002"), MoveRole::Work);
         return RequestNotSeen;
     } catch (const Interrupted&) {
     }
     try {
-        Kept->Restore();
-        Dropped->Drop();
+        Files.Rename(Kept, Folder + "/prova.000", MoveRole::CleanUp);
+        Files.Remove(Dropped);
         Files.Remove(Folder + "/prova.002");
         Unfinished->Discard();
     } catch (const Interrupted&) {
