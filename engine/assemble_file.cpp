@@ -71,7 +71,7 @@ public:
 
     JoinOutcome Run(const std::string& Folder, JoinTarget Target = JoinTarget::File)
     {
-        const bool ToOutput = Target == JoinTarget::StandardOutput;
+        m_ToOutput = Target == JoinTarget::StandardOutput;
         if (CharacterCount(m_Filename, m_Units) < NameTailSize)
             throw MakeFailure(FailureKind::BadFileName, m_Filename);
         std::unique_ptr<ReadFile> FirstPiece = m_Files.OpenRead(m_Filename);
@@ -91,7 +91,7 @@ public:
         const std::string Joined = JoinedName(m_Filename, *Tail, m_Units);
         const std::string Output
             = Folder.empty() ? Joined : PathInFolder(Folder, FileNamePart(Joined));
-        if (!ToOutput && OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
+        if (!m_ToOutput && OutputLeadsToPiece(m_Files, m_Filename, Output, First.PieceCount))
             return Refuse(
                 texts::OutputWouldOverwritePiece, MessageKind::WarningMessage, texts::NameTitle);
 
@@ -99,58 +99,38 @@ public:
         if (m_Sums.State != SumsState::Absent && m_Sums.State != SumsState::Usable)
             return Refuse(
                 SumsProblemMessage(m_Sums), MessageKind::WarningMessage, texts::VerifyTitle);
-        const bool Verifies = m_Sums.State == SumsState::Usable;
+        m_Verifies = m_Sums.State == SumsState::Usable;
         const std::optional<FileIdentity> FirstIdentity = m_Files.Identify(m_Filename);
-        m_Output = ToOutput ? m_Files.StandardOutput() : m_Files.CreateBeside(Output, Permissions);
+        m_Output
+            = m_ToOutput ? m_Files.StandardOutput() : m_Files.CreateBeside(Output, Permissions);
         if (!m_Output) throw MakeFailure(FailureKind::InvalidArgument);
         m_Total = ExactTotal(First.PieceCount, FirstLength);
-        for (int Index = 0; Index < First.PieceCount; ++Index) {
-            const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
-            m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
-            std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
-            const std::string HeaderBytes = Piece->Read(PieceHeaderSize);
-            const PieceHeader Header = ReadPieceHeader(HeaderBytes);
-            const std::int64_t Length = Piece->Length();
-            if (const PieceProblem Problem = JudgePiece(Header, Length, Index, First, FirstLength);
-                Problem != PieceProblem::None)
-                return Refuse(PieceMessage(Problem, PiecePath));
-            const std::optional<Digest> Listed
-                = Verifies ? m_Sums.ForPiece(std::string(FileNamePart(PiecePath))) : std::nullopt;
-            if (Verifies && !Listed) return RefuseUnverified(PiecePath);
-            const Digest Expected = Listed.value_or(Digest {});
-            // Everything after the header, to the end of the piece.
-            const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
-            if (Index == First.PieceCount - 1) m_Total = m_Done + Data;
-            Hasher PieceHash;
-            PieceHash.Add(HeaderBytes);
-            m_Watcher.Piece = &PieceHash;
-            if (!ToOutput || !Verifies) {
-                CopyPiece(*Piece, Data, Verifies ? &m_Watcher : nullptr);
-            } else if (Data <= LargestHeldPiece) {
-                HoldPiece(*Piece, Data);
-                if (PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
-                SendHeld();
-            } else {
-                if (!WholePieceMatches(Piece, PiecePath, HeaderBytes, Expected))
-                    return RefuseDamaged(PiecePath);
-                CopyPiece(*Piece, Data, &m_Watcher);
+        try {
+            for (int Index = 0; Index < First.PieceCount; ++Index) {
+                if (const std::optional<JoinOutcome> Stopped = JoinPiece(Index, First, FirstLength))
+                    return *Stopped;
             }
-            if (Verifies && PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
+        } catch (const HostFailure&) {
+            // A piece that cannot be read stops the join after the pieces
+            // checked before it, all of them.
+            SendChecked();
+            throw;
         }
-        if (Verifies && m_WholeHash.Result() != *m_Sums.Joined)
+        SendChecked();
+        if (m_Verifies && m_WholeHash.Result() != *m_Sums.Joined)
             return Refuse(std::string(texts::JoinedMismatchBefore) + m_Sums.Path
                     + std::string(texts::JoinedMismatchAfter) + std::string(texts::NotJoined),
                 MessageKind::WarningMessage, texts::VerifyTitle);
         // Without sums nothing vouches for pieces that a split replaced while
         // they were read: a first piece that is no longer the one read, or
         // sums that appeared meanwhile, tell of one.
-        if (!Verifies
+        if (!m_Verifies
             && (m_Files.Identify(m_Filename) != FirstIdentity || m_Files.Identify(m_Sums.Path)))
             return Refuse(texts::SetChanged, MessageKind::WarningMessage, texts::VerifyTitle);
         // Asked once the joined bytes are known and checked: a set that
         // cannot be joined asks nothing, and the sums tell whether the file
         // at the name holds these bytes already.
-        if (!ToOutput && !MayReplace(Output)) return Decline();
+        if (!m_ToOutput && !MayReplace(Output)) return Decline();
         // The bytes reach the device before the file takes its name, and the
         // name before the join says it is done.
         m_Output->Flush();
@@ -159,9 +139,9 @@ public:
         m_Output.reset();
         // The joined file stands: a stop that comes now waits for its name to
         // reach the device, and the join reports what it did.
-        if (!ToOutput) m_Files.FlushFolder(FolderPart(Output), MoveRole::CleanUp);
+        if (!m_ToOutput) m_Files.FlushFolder(FolderPart(Output), MoveRole::CleanUp);
         m_Host.SetCaption(std::string(texts::DoneCaption));
-        return Verifies ? JoinOutcome::Verified : JoinOutcome::HeadersOnly;
+        return m_Verifies ? JoinOutcome::Verified : JoinOutcome::HeadersOnly;
     }
 
     // Removes the joined file's temporary, when there is one; returns the
@@ -182,33 +162,97 @@ public:
     }
 
 private:
+    // Checks piece number Index of the set that First and FirstLength
+    // describe, and copies it; returns the outcome when it stops the join.
+    std::optional<JoinOutcome> JoinPiece(
+        int Index, const PieceHeader& First, std::int64_t FirstLength)
+    {
+        const std::string PiecePath = PieceName(m_Filename, Index, m_Units);
+        m_Host.SetCaption(std::string(texts::JoinCaption) + std::to_string(Index));
+        std::unique_ptr<ReadFile> Piece = m_Files.OpenRead(PiecePath);
+        const std::string HeaderBytes = Piece->Read(PieceHeaderSize);
+        const PieceHeader Header = ReadPieceHeader(HeaderBytes);
+        const std::int64_t Length = Piece->Length();
+        if (const PieceProblem Problem = JudgePiece(Header, Length, Index, First, FirstLength);
+            Problem != PieceProblem::None)
+            return Refuse(PieceMessage(Problem, PiecePath));
+        const std::optional<Digest> Listed
+            = m_Verifies ? m_Sums.ForPiece(std::string(FileNamePart(PiecePath))) : std::nullopt;
+        if (m_Verifies && !Listed) return RefuseUnverified(PiecePath);
+        const Digest Expected = Listed.value_or(Digest {});
+        // Everything after the header, to the end of the piece.
+        const std::int64_t Data = Length - std::int64_t(PieceHeaderSize);
+        if (Index == First.PieceCount - 1) m_Total = m_Done + Unsent() + Data;
+        Hasher PieceHash;
+        PieceHash.Add(HeaderBytes);
+        m_Watcher.Piece = &PieceHash;
+        if (!m_ToOutput || !m_Verifies) {
+            CopyPiece(*Piece, Data, m_Verifies ? &m_Watcher : nullptr);
+        } else if (Data <= LargestHeldPiece) {
+            HoldPiece(*Piece, Data);
+            if (PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
+            PassHeld();
+        } else {
+            SendChecked();
+            if (!WholePieceMatches(Piece, PiecePath, HeaderBytes, Expected))
+                return RefuseDamaged(PiecePath);
+            CopyPiece(*Piece, Data, &m_Watcher);
+        }
+        if (m_Verifies && PieceHash.Result() != Expected) return RefuseDamaged(PiecePath);
+        return std::nullopt;
+    }
+
     // Bytes that went to the standard output cannot be called back, so a
     // piece is matched against its line before any of its bytes go out. A
-    // piece of up to LargestHeldPiece bytes is read once into memory, with
-    // the watcher feeding its hash and the joined file's, and sent from
-    // there once it matches: what goes out is exactly what was checked.
+    // piece of up to LargestHeldPiece bytes is read once into memory, its
+    // hash and the joined file's fed as it comes, and sent from there once
+    // it matches: what goes out is exactly what was checked. The piece
+    // before it, checked already, goes out meanwhile, a part after each
+    // part read, so that the reader has bytes to take while this one is
+    // read.
     void HoldPiece(ReadFile& Piece, std::int64_t Data)
     {
         m_Held.resize(std::size_t(Data));
         for (std::int64_t Read = 0; Read < Data;) {
             const std::int64_t Part = std::min(Data - Read, CopyPart);
-            if (Piece.ReadInto(m_Held.data() + Read, std::size_t(Part)) != std::size_t(Part))
+            char* const At = m_Held.data() + Read;
+            if (Piece.ReadInto(At, std::size_t(Part)) != std::size_t(Part))
                 throw MakeFailure(FailureKind::UnexpectedEnd, Piece.Path());
+            m_Watcher.See(std::string_view(At, std::size_t(Part)));
             Read += Part;
+            SendPart();
         }
-        m_Watcher.See(m_Held);
     }
 
-    void SendHeld()
+    // The held piece has matched: what is left of the one before goes out,
+    // and this one is next.
+    void PassHeld()
     {
-        const std::string_view Held(m_Held);
-        for (std::size_t Sent = 0; Sent < Held.size();) {
-            const std::string_view Part = Held.substr(Sent, std::size_t(CopyPart));
-            m_Output->Write(Part);
-            Sent += Part.size();
-            m_Done += std::int64_t(Part.size());
-            m_Host.SetProgress(m_Done, m_Total);
-        }
+        SendChecked();
+        std::swap(m_Held, m_Checked);
+        m_CheckedSent = 0;
+    }
+
+    // The bytes of the checked piece that have not gone out yet.
+    std::int64_t Unsent() const { return std::int64_t(m_Checked.size() - m_CheckedSent); }
+
+    // Sends the next part of the checked piece, if any is left.
+    void SendPart()
+    {
+        if (Unsent() == 0) return;
+        const std::string_view Part
+            = std::string_view(m_Checked).substr(m_CheckedSent, std::size_t(CopyPart));
+        m_Output->Write(Part);
+        m_CheckedSent += Part.size();
+        m_Done += std::int64_t(Part.size());
+        m_Host.SetProgress(m_Done, m_Total);
+    }
+
+    // Sends all that is left of the checked piece.
+    void SendChecked()
+    {
+        while (Unsent() > 0)
+            SendPart();
     }
 
     // A larger piece is read twice. Reads the rest of Piece, whose first
@@ -316,6 +360,8 @@ private:
     JoinOutcome Refuse(std::string_view Text, MessageKind Kind = MessageKind::PlainMessage,
         std::string_view Title = {})
     {
+        // The pieces checked before the one at fault go out whole first.
+        SendChecked();
         const std::optional<HostFailure> CleanUpFailure = Abandon();
         m_Host.ShowMessage(std::string(Text), Kind, std::string(Title));
         if (CleanUpFailure) ReportFailure(m_Host, *CleanUpFailure);
@@ -327,7 +373,11 @@ private:
     const std::string& m_Filename;
     const NameCharacters m_Units;
     std::unique_ptr<WrittenFile> m_Output;
-    std::string m_Held; // a piece checked before it is sent, when it is small
+    bool m_ToOutput = false;
+    bool m_Verifies = false; // the set's sums are there to check it against
+    std::string m_Held; // a piece read to be checked before it goes out
+    std::string m_Checked; // the piece before it, checked, going out
+    std::size_t m_CheckedSent = 0; // its bytes that went out
     SetSums m_Sums;
     Hasher m_WholeHash;
     PieceAndWholeHashes m_Watcher; // the piece's hash and the joined file's

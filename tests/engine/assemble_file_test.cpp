@@ -430,20 +430,20 @@ public:
     FileServices& Files() override { return Memory; }
 };
 
-// dati.bin cut in two in set/: dati.000 and dati.001, Bytes of data each,
-// and their sums. Returns each piece's data.
-std::vector<std::string> PutSet(MemoryFiles& Memory, std::int64_t Bytes)
+// dati.bin cut into Count pieces in set/, dati.000 and on, Bytes of data
+// each, and their sums. Returns each piece's data.
+std::vector<std::string> PutSet(MemoryFiles& Memory, int Count, std::int64_t Bytes)
 {
-    const std::vector<std::string> Data { PatternBytes(Bytes, 3), PatternBytes(Bytes, 4) };
-    std::vector<SumsLine> Lines;
+    std::vector<std::string> Data;
+    std::vector<SumsLine> Lines { { "dati.bin", {} } };
     Hasher Joined;
-    Lines.push_back({ "dati.bin", {} });
-    for (int Number = 0; Number < 2; ++Number) {
+    for (int Number = 0; Number < Count; ++Number) {
+        Data.push_back(PatternBytes(Bytes, unsigned(3 + Number)));
         const std::string Name = "dati." + FormatPieceNumber(Number);
-        const std::string Piece = BuildPieceHeader(Number, 2, "bin") + Data[Number];
+        const std::string Piece = BuildPieceHeader(Number, Count, "bin") + Data.back();
         Hasher Sum;
         Sum.Add(Piece);
-        Joined.Add(Data[Number]);
+        Joined.Add(Data.back());
         Lines.push_back({ Name, Sum.Result() });
         Memory.Put("set/" + Name, Piece);
     }
@@ -454,45 +454,74 @@ std::vector<std::string> PutSet(MemoryFiles& Memory, std::int64_t Bytes)
 
 // Bytes sent to the standard output cannot be called back: a piece is
 // checked whole before any of its bytes go out, held in memory when it is
-// small, read twice when it is not. The reader gets the pieces before a
-// damaged one exactly, and nothing of it, though its last byte is the one
-// at fault.
-TEST(AssembleToOutputTest, SendsNoByteOfADamagedPiece)
+// small (the one before it going out meanwhile), read twice when it is
+// not. Whatever stops the join at a piece, the reader gets the pieces
+// before it exactly, and nothing of it, though the byte at fault is its
+// last.
+TEST(AssembleToOutputTest, SendsThePiecesBeforeOneAtFaultAndNothingOfIt)
 {
+    enum class Fault { None, LastByte, Missing, OtherNumber };
     struct Case {
         const char* What;
+        int Count;
         std::int64_t Bytes; // each piece's data
-        int Damaged; // -1 for none
+        int At; // the piece at fault
+        Fault Kind;
+        std::string Told; // how the message starts, after the piece's name
     };
+    const std::string Damaged = "' è danneggiato";
+    const std::int64_t Large = LargestHeldPiece + 1000;
     const Case Cases[] = {
-        { "held, sound", 100000, -1 },
-        { "held, the first damaged", 100000, 0 },
-        { "held, the second damaged", 100000, 1 },
-        { "read twice, sound", LargestHeldPiece + 1000, -1 },
-        { "read twice, the first damaged", LargestHeldPiece + 1000, 0 },
-        { "read twice, the second damaged", LargestHeldPiece + 1000, 1 },
+        { "held, sound", 3, 100000, 0, Fault::None, "" },
+        { "held, the first damaged", 3, 100000, 0, Fault::LastByte, Damaged },
+        { "held, the second damaged", 3, 100000, 1, Fault::LastByte, Damaged },
+        { "held, the last damaged", 3, 100000, 2, Fault::LastByte, Damaged },
+        { "held, the second missing", 3, 100000, 1, Fault::Missing, "" },
+        { "held, the last out of sequence", 3, 100000, 2, Fault::OtherNumber,
+            "' è fuori dalla sequenza!" },
+        { "read twice, sound", 2, Large, 0, Fault::None, "" },
+        { "read twice, the first damaged", 2, Large, 0, Fault::LastByte, Damaged },
+        { "read twice, the second damaged", 2, Large, 1, Fault::LastByte, Damaged },
+        { "read twice, the second missing", 2, Large, 1, Fault::Missing, "" },
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         MemoryHost Host;
-        const std::vector<std::string> Data = PutSet(Host.Memory, C.Bytes);
-        if (C.Damaged >= 0)
-            Host.Memory.Files().at("set/dati.00" + std::to_string(C.Damaged))->Bytes.back() ^= 1;
+        const std::vector<std::string> Data = PutSet(Host.Memory, C.Count, C.Bytes);
+        const std::string Piece = "set/dati.00" + std::to_string(C.At);
+        std::string Before;
+        for (int Number = 0; Number < C.At; ++Number)
+            Before += Data[std::size_t(Number)];
+        switch (C.Kind) {
+        case Fault::None:
+            break;
+        case Fault::LastByte:
+            Host.Memory.Files().at(Piece)->Bytes.back() ^= 1;
+            break;
+        case Fault::Missing:
+            Host.Memory.Erase(Piece);
+            break;
+        case Fault::OtherNumber:
+            Host.Memory.Files().at(Piece)->Bytes.replace(7, 3, "000");
+            break;
+        }
 
         const JoinOutcome Outcome = AssembleFileToOutput(Host, "set/dati.000");
-        if (C.Damaged < 0) {
+        if (C.Kind == Fault::None) {
             EXPECT_EQ(Outcome, JoinOutcome::Verified);
-            EXPECT_TRUE(Host.Memory.Sent == Data[0] + Data[1]);
+            std::string Whole;
+            for (const std::string& Each : Data)
+                Whole += Each;
+            EXPECT_TRUE(Host.Memory.Sent == Whole);
             EXPECT_TRUE(Host.Shown.empty());
             continue;
         }
         EXPECT_EQ(Outcome, JoinOutcome::NotJoined);
-        EXPECT_TRUE(Host.Memory.Sent == (C.Damaged == 0 ? std::string() : Data[0]))
-            << Host.Memory.Sent.size() << " bytes sent";
+        EXPECT_TRUE(Host.Memory.Sent == Before) << Host.Memory.Sent.size() << " bytes sent";
         ASSERT_EQ(Host.Shown.size(), 1u);
-        EXPECT_TRUE(Host.Shown[0].starts_with(
-            "Il file 'set/dati.00" + std::to_string(C.Damaged) + "' è danneggiato"))
-            << Host.Shown[0];
+        const std::string Told = C.Kind == Fault::Missing ? "File non trovato: " + Piece
+                                                          : "Il file '" + Piece + C.Told;
+        EXPECT_TRUE(Host.Shown[0].starts_with(Told)) << Host.Shown[0];
     }
 }
 
@@ -513,7 +542,7 @@ TEST(AssembleToOutputTest, RefusesAPieceThatChangesBetweenItsReads)
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         MemoryHost Host;
-        const std::vector<std::string> Data = PutSet(Host.Memory, LargestHeldPiece + 1000);
+        const std::vector<std::string> Data = PutSet(Host.Memory, 2, LargestHeldPiece + 1000);
         bool ReadOnce = false;
         bool Changed = false;
         Host.Memory.BeforeOperation
