@@ -5,6 +5,9 @@
 // The terminal or console that the command-line companion talks to, and its
 // arguments: what differs between POSIX terminals and Windows consoles.
 
+#include "system/format_text.h"
+
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,8 +40,17 @@ bool TerminalResized() noexcept;
 // Failures show in Stream's error flag.
 void WriteText(std::FILE* Stream, std::string_view Text);
 
-// printf into WriteText.
-[[gnu::format(printf, 2, 3)]] void PrintTo(std::FILE* Stream, const char* Format, ...);
+// printf into WriteText. Written here, in the caller, so that the shared
+// part of system/ never calls the platform's side.
+[[gnu::format(printf, 2, 3)]] inline void PrintTo(std::FILE* Stream, const char* Format, ...)
+{
+    std::va_list Arguments;
+    va_start(Arguments, Format);
+    const std::string Text = FormatText(Format, Arguments);
+    va_end(Arguments);
+    if (!Text.empty())
+        WriteText(Stream, Text);
+}
 
 // The program's arguments, without its name, in UTF-8 (on Windows read in
 // UTF-16 from the system, so that any file name comes through).
