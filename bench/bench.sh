@@ -75,7 +75,9 @@ quick=${QUICK:-0}
 if [ "$quick" = 1 ]; then rounds=${ROUNDS:-3}; else rounds=${ROUNDS:-9}; fi
 build=${FETTAROLA_BUILD_DIR:-$top/build}
 
-FETTAROLA_CMAKE_OPTIONS="-DFETTAROLA_BENCH=ON" "$top/scripts/build.sh" >/dev/null
+# Only the programs measured here: the tests are not built for a benchmark.
+FETTAROLA_CMAKE_OPTIONS="-DFETTAROLA_BENCH=ON" "$top/scripts/build.sh" fettarola-cli \
+  fettarola-bench-split-without-sums fettarola-bench-window >/dev/null
 cli="$build/fettarola-cli"
 without_sums="$build/fettarola-bench-split-without-sums"
 

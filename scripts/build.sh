@@ -6,9 +6,15 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FETTAROLA_BUILD_DIR:-$top/build}
-# FETTAROLA_CMAKE_OPTIONS: more -D options, e.g. -DFETTAROLA_BENCH=ON.
+# FETTAROLA_CMAKE_OPTIONS: more -D options, e.g. -DFETTAROLA_BENCH=ON or
+# -DCMAKE_BUILD_TYPE=Debug (the later one holds). With ccache installed,
+# compiles go through it, so that a second build tree costs little.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 # shellcheck disable=SC2086
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   ${FETTAROLA_CMAKE_OPTIONS:-} >/dev/null
 if [ $# -gt 0 ]; then
   cmake --build "$build" --target "$@"
