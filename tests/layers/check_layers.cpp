@@ -10,8 +10,9 @@
 // The files checked are the C and C++ sources and headers (and resource
 // scripts) of the tree: those git lists, tracked or new but not ignored,
 // when TOP is a git checkout; otherwise every file under TOP but those of
-// CMake build trees (a folder holding a CMakeCache.txt). An include is
-// judged by the file the compiler reaches, its name cleared of "." and "..",
+// CMake build trees (a folder holding a CMakeCache.txt). An include
+// (#include, #include_next, #import, or a header unit's import) is judged
+// by the file the compiler reaches, its name cleared of "." and "..",
 // backslashes and symbolic links.
 //
 // Prints each include that breaks the rules, and each one it cannot read
@@ -291,8 +292,22 @@ struct Directive {
     std::string Name;
 };
 
-std::vector<Directive> Includes(const std::string& Source)
+const char* const Blanks = " \t\r\f\v";
+
+// The word of Line that starts at or after From (past blanks), and where it ends.
+std::string WordAt(const std::string& Line, std::size_t From, std::size_t& End)
 {
+    const std::size_t Word = Line.find_first_not_of(Blanks, From);
+    End = Word == std::string::npos ? Line.size() : Word;
+    while (End < Line.size() && IsWordCharacter(Line[End]))
+        ++End;
+    return Word == std::string::npos ? "" : Line.substr(Word, End - Word);
+}
+
+std::vector<Directive> Includes(std::string Source)
+{
+    // GCC reads past a byte order mark.
+    if (Source.starts_with("\xEF\xBB\xBF")) Source.replace(0, 3, "   ");
     const Spliced Joined = Splice(Source);
     const std::string Text = Blanked(Joined.Text);
     std::vector<Directive> Found;
@@ -301,9 +316,11 @@ std::vector<Directive> Includes(const std::string& Source)
         std::size_t End = Text.find('\n', Start);
         if (End == std::string::npos) End = Text.size();
         const std::string Line = Text.substr(Start, End - Start);
-        std::size_t At = Line.find_first_not_of(" \t\r\f\v");
-        // "#", its digraph "%:" and its trigraph "??=".
+        const std::size_t At = Line.find_first_not_of(Blanks);
+        // "#", its digraph "%:" and its trigraph "??="; or a header unit
+        // imported by a module ("import <x>;", "export import \"x\";").
         std::size_t After = std::string::npos;
+        bool Imported = false;
         if (At != std::string::npos) {
             if (Line.compare(At, 1, "#") == 0)
                 After = At + 1;
@@ -311,34 +328,40 @@ std::vector<Directive> Includes(const std::string& Source)
                 After = At + 2;
             else if (Line.compare(At, 3, "?\?=") == 0)
                 After = At + 3;
+            else
+                Imported = true;
         }
-        if (After != std::string::npos) {
-            std::size_t Word = Line.find_first_not_of(" \t\r\f\v", After);
-            std::size_t WordEnd = Word;
-            while (WordEnd < Line.size() && IsWordCharacter(Line[WordEnd]))
-                ++WordEnd;
-            const std::string Name
-                = Word == std::string::npos ? "" : Line.substr(Word, WordEnd - Word);
-            if (Name == "include" || Name == "include_next" || Name == "import") {
-                Directive Made;
-                Made.Line = Joined.Lines[Start + At];
-                const std::size_t Open = Line.find_first_not_of(" \t\r\f\v", WordEnd);
-                const char Opening = Open == std::string::npos ? 0 : Line[Open];
-                const char Closing = Opening == '<' ? '>' : '"';
-                const std::size_t Close = (Opening == '<' || Opening == '"')
-                    ? Line.find(Closing, Open + 1)
-                    : std::string::npos;
-                if (Close != std::string::npos && Close > Open + 1) {
-                    Made.Opening = Opening;
-                    Made.Name = Line.substr(Open + 1, Close - Open - 1);
-                } else {
-                    Made.Name = Open == std::string::npos ? "" : Line.substr(Open);
-                    while (!Made.Name.empty()
-                        && std::isspace(static_cast<unsigned char>(Made.Name.back())))
-                        Made.Name.pop_back();
-                }
-                Found.push_back(Made);
+        std::size_t WordEnd = 0;
+        std::string Name;
+        if (Imported) {
+            Name = WordAt(Line, At, WordEnd);
+            if (Name == "export") Name = WordAt(Line, WordEnd, WordEnd);
+            const std::size_t Next = Line.find_first_not_of(Blanks, WordEnd);
+            if (Name != "import" || Next == std::string::npos
+                || (Line[Next] != '<' && Line[Next] != '"'))
+                Name.clear();
+        } else if (After != std::string::npos) {
+            Name = WordAt(Line, After, WordEnd);
+        }
+        if (Name == "include" || Name == "include_next" || Name == "import") {
+            Directive Made;
+            Made.Line = Joined.Lines[Start + At];
+            const std::size_t Open = Line.find_first_not_of(Blanks, WordEnd);
+            const char Opening = Open == std::string::npos ? 0 : Line[Open];
+            const char Closing = Opening == '<' ? '>' : '"';
+            const std::size_t Close = (Opening == '<' || Opening == '"')
+                ? Line.find(Closing, Open + 1)
+                : std::string::npos;
+            if (Close != std::string::npos && Close > Open + 1) {
+                Made.Opening = Opening;
+                Made.Name = Line.substr(Open + 1, Close - Open - 1);
+            } else {
+                Made.Name = Open == std::string::npos ? "" : Line.substr(Open);
+                while (!Made.Name.empty()
+                    && std::isspace(static_cast<unsigned char>(Made.Name.back())))
+                    Made.Name.pop_back();
             }
+            Found.push_back(Made);
         }
         Start = End + 1;
     }

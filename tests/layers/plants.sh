@@ -7,8 +7,9 @@
 # one a line; the lines the row forbids must be named, the others not, so
 # a new row is planted as soon as it is written. Then the ways round a
 # check that reads names as they are written: "..", links, a macro, a
-# splice, comments, endings other than .h and .cpp, a file at the top, a
-# folder whose name starts with "build". The same tree is checked as files
+# splice, comments, other spellings of the directive, a byte order mark,
+# endings other than .h and .cpp, a file at the top, a folder whose name
+# starts with "build". The same tree is checked as files
 # on disk and as a git checkout (what git ignores is left out).
 #   plants.sh TOP CHECK_LAYERS
 set -euo pipefail
@@ -210,6 +211,9 @@ trick $t 1 'const char* Opens = "/*";\n#include "posix/files.h"'
 trick $t 1 'const char* Raw = R"(a"/*)";\n#include "posix/files.h"'
 trick $t 1 'int Big = 1'"'"'000; const char* Quote = "'"'"'/*'"'"'";\n#include "posix/files.h"'
 trick $t 1 '/*\n*/ #include <unistd.h>'
+trick $t 0 'import <unistd.h>;'
+trick $t 0 'export import "posix/files.h";'
+trick engine/marked.cpp 0 '\xEF\xBB\xBF#include <unistd.h>'
 trick qthost/tricks.cpp 0 '#include <QtCore/../unistd.h>'
 trick qthost/tricks.cpp 0 '#include <QtCore/../../../unistd.h>'
 for ending in c cc cxx c++ C hpp hh hxx h++ H inl ipp tcc ixx cppm h.in rc; do
