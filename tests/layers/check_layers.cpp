@@ -9,11 +9,11 @@
 //
 // The files checked are the C and C++ sources and headers (and resource
 // scripts) of the tree: those git lists, tracked or new but not ignored,
-// when TOP is a git checkout; otherwise every file under TOP but those of
-// CMake build trees (a folder holding a CMakeCache.txt). An include
-// (#include, #include_next, #import, or a header unit's import) is judged
-// by the file the compiler reaches, its name cleared of "." and "..",
-// backslashes and symbolic links.
+// when TOP is a git checkout; otherwise every file under TOP. Files not
+// tracked in a CMake build tree (a folder holding a CMakeCache.txt) are
+// left out. An include (#include, #include_next, #import, or a header
+// unit's import) is judged by the file the compiler reaches, its name
+// cleared of "." and "..", backslashes and symbolic links.
 //
 // Prints each include that breaks the rules, and each one it cannot read
 // (a name made by a macro), as FILE:LINE, and each source file no row
@@ -440,21 +440,41 @@ std::string ShellQuoted(const std::string& Text)
     return Quoted + "'";
 }
 
-// The tree's files, relative to Top: git's list when Top is the top of a
-// git checkout; otherwise every file but those of .git and of CMake build
-// trees.
+// Whether File, relative to Top, lies in a CMake build tree: a folder
+// holding a CMakeCache.txt. Known keeps the folders already looked at.
+bool InBuildTree(const fs::path& Top, const std::string& File, std::map<fs::path, bool>& Known)
+{
+    for (fs::path Folder = fs::path(File).parent_path(); !Folder.empty();
+         Folder = Folder.parent_path()) {
+        const auto [Found, New] = Known.try_emplace(Folder, false);
+        if (New) Found->second = fs::exists(Top / Folder / "CMakeCache.txt");
+        if (Found->second) return true;
+    }
+    return false;
+}
+
+// The tree's files, relative to Top. When Top is the top of a git
+// checkout, those git lists: every tracked file, and the new ones it does
+// not ignore but those of a build tree someone made inside. Otherwise
+// every file but those of .git and of CMake build trees.
 std::vector<std::string> TreeFiles(const fs::path& Top)
 {
     std::vector<std::string> Files;
+    std::map<fs::path, bool> Known;
     const std::string Git = "git -C " + ShellQuoted(Top.string());
     const std::optional<std::string> Prefix = Output(Git + " rev-parse --show-prefix 2>/dev/null");
     if (Prefix && Prefix->find_first_not_of("\n") == std::string::npos) {
-        const std::optional<std::string> Listed
-            = Output(Git + " ls-files -z --cached --others --exclude-standard");
-        if (Listed) {
-            std::istringstream In(*Listed);
-            for (std::string Name; std::getline(In, Name, '\0');)
+        const std::optional<std::string> Tracked = Output(Git + " ls-files -z --cached");
+        const std::optional<std::string> New
+            = Output(Git + " ls-files -z --others --exclude-standard");
+        if (Tracked && New) {
+            std::istringstream InTracked(*Tracked);
+            for (std::string Name; std::getline(InTracked, Name, '\0');)
                 if (fs::is_regular_file(Top / Name)) Files.push_back(Name);
+            std::istringstream InNew(*New);
+            for (std::string Name; std::getline(InNew, Name, '\0');)
+                if (fs::is_regular_file(Top / Name) && !InBuildTree(Top, Name, Known))
+                    Files.push_back(Name);
             return Files;
         }
     }

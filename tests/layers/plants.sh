@@ -226,8 +226,8 @@ echo "layer_plant_extra/" >>"$work/expected"
 trick build-x/tool.cc - 'int Tool();'
 echo "build-x/" >>"$work/expected"
 # A CMake build tree: not the project's sources.
-trick out/gen/made.cpp - '#include <unistd.h>'
-: >"$work/mixed/out/CMakeCache.txt"
+trick engine/out/gen/made.cpp - '#include <unistd.h>'
+: >"$work/mixed/engine/out/CMakeCache.txt"
 check_tree "$work/mixed" "the plants, as files on disk" 1
 
 # As a git checkout: what git lists, tracked or not, but what it ignores.
@@ -235,10 +235,13 @@ if ! command -v git >/dev/null; then
   echo "git is not installed: the plants are not checked as a git checkout"
   exit "$failed"
 fi
+# A build tree's new files are left out, as on disk, but a tracked file in
+# one is checked.
 git -C "$work/mixed" init -q
-printf '/out/\n/ignored/\n' >"$work/mixed/.gitignore"
+printf '/ignored/\n' >"$work/mixed/.gitignore"
 trick ignored/left.cpp - '#include <unistd.h>'
-git -C "$work/mixed" add engine
+trick engine/out/tracked.cpp 0 '#include <unistd.h>'
+git -C "$work/mixed" add engine/tricks.cpp engine/out/tracked.cpp
 check_tree "$work/mixed" "the plants, as a git checkout" 1
 
 exit "$failed"
