@@ -33,7 +33,7 @@ comment_of() {
   case $1 in
     *.cpp | *.h | *.h.in | *.rc) comment='//|' ;;
     *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.bash-completion) comment='#|' ;;
-    *.po | */LINGUAS | *.desktop | *.dict) comment='#|' ;;
+    *.po | */LINGUAS | *.desktop | *.dict | *.rules) comment='#|' ;;
     */.clang-format | */.gitignore | */.git-blame-ignore-revs) comment='#|' ;;
     *.reg) comment=';|' ;;
     *.xml | *.manifest) comment='<!--| -->' ;;
