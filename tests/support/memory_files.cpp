@@ -305,6 +305,7 @@ void MemoryFiles::ResetFaults()
 
 void MemoryFiles::Count(std::string_view Operation, const std::string& Path, OperationRole Role)
 {
+    const std::lock_guard<std::recursive_mutex> Counting(m_Counting);
     if (m_Dead) throw Killed {};
     const std::int64_t Number = m_Operations++;
     if (BeforeOperation) BeforeOperation(Number, Operation, Path);

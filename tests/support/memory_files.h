@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -110,7 +111,8 @@ public:
     std::vector<std::string> TemporariesIn(const std::string& Folder) override;
 
     // For the handles: counts an operation on Path and throws the fault
-    // planned for it, if any.
+    // planned for it, if any. A stream's split reads its pieces back on two
+    // threads: they count one at a time.
     void Count(std::string_view Operation, const std::string& Path, OperationRole Role);
     // For the handles: a file is renamed, or removed, without counting.
     void Move(const std::string& From, const std::string& To);
@@ -125,6 +127,7 @@ private:
     bool m_Interrupted = false;
     bool m_Dead = false;
     std::set<std::string> m_Held;
+    std::recursive_mutex m_Counting; // a hook may call operations of its own
 };
 
 } // namespace fettarola::testing

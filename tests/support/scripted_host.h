@@ -39,6 +39,9 @@ public:
     // Each progress report: bytes done, bytes in all.
     std::vector<std::pair<std::int64_t, std::int64_t>> Progress;
     FaultyFiles FileService;
+    // The files the engine is given instead of FileService, when a test
+    // lends others (files in memory).
+    FileServices* LentFiles = nullptr;
 
     // The messages so far; the test has now looked at them.
     std::vector<RecordedMessage> Messages();
@@ -58,7 +61,7 @@ public:
     {
         Progress.emplace_back(Done, Total);
     }
-    FileServices& Files() override { return FileService; }
+    FileServices& Files() override { return LentFiles ? *LentFiles : FileService; }
 
 private:
     struct Event {
