@@ -220,8 +220,15 @@ std::string ComposeCommit(const CommitPlan& Plan)
     for (const CommitStep& Step : Plan.Steps) {
         Text += "step ";
         Text += KindLetter(Step.Kind);
-        Text += " " + Field(Step.Name) + " " + (Step.New.empty() ? "0:" : Field(Step.New)) + " "
-            + (Step.Aside.empty() ? "0:" : Field(Step.Aside)) + "\n";
+        // Appended piece by piece: GCC 12 takes `" " + a temporary` for an
+        // overlapping copy and warns.
+        Text += ' ';
+        Text += Field(Step.Name);
+        Text += ' ';
+        Text += Step.New.empty() ? std::string("0:") : Field(Step.New);
+        Text += ' ';
+        Text += Step.Aside.empty() ? std::string("0:") : Field(Step.Aside);
+        Text += '\n';
     }
     for (const std::string& Name : Plan.Stale)
         Text += "stale " + Field(Name) + "\n";
