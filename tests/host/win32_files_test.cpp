@@ -181,6 +181,13 @@ TEST(Win32FilesTest, TellsTheSameFileUnderTwoNames)
     EXPECT_EQ(Files.OpenRead(Folder / "legame")->Identity(), Files.Identify(File));
     EXPECT_NE(Files.Identify(File), Files.Identify(Other));
     EXPECT_FALSE(Files.Identify(Folder / "manca"));
+
+    // What a window takes for a file: a folder is none.
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Folder / "cartella").c_str(), nullptr));
+    EXPECT_TRUE(IsRegularFile(File));
+    EXPECT_TRUE(IsRegularFile(Folder / "legame"));
+    EXPECT_FALSE(IsRegularFile(Folder / "cartella"));
+    EXPECT_FALSE(IsRegularFile(Folder / "manca"));
 }
 
 // A written file is reopened by its name to be read back or flushed; a
