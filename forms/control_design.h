@@ -105,6 +105,15 @@ constexpr TwipsRect PlaceOnClient(const WindowDesign& Window, std::size_t Index)
     return Place;
 }
 
+// Where every window opens, on either toolkit: its frame, title bar and
+// borders included, in the middle of the part of its screen that panels
+// leave free. One axis at a time: the frame's first pixel, for an area of
+// AreaLength pixels from AreaStart and a frame FrameLength long.
+constexpr int CentredStart(int AreaStart, int AreaLength, int FrameLength)
+{
+    return AreaStart + (AreaLength - FrameLength) / 2;
+}
+
 // The control that has the focus when the window opens.
 constexpr std::size_t FirstTabStop(const WindowDesign& Window)
 {

@@ -114,13 +114,13 @@ void frmAbout::CreateControls()
 }
 
 // Sizes the box for its client area at the controls' resolution and centres
-// it on the screen.
+// it as the main window is centred.
 void frmAbout::PlaceBox()
 {
     const SIZE Frame = FrameSize(m_Opened->Controls->DotsPerInch());
-    SetWindowPos(m_Dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Frame.cx) / 2,
-        (GetSystemMetrics(SM_CYSCREEN) - Frame.cy) / 2, Frame.cx, Frame.cy,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(
+        m_Dialog, nullptr, 0, 0, Frame.cx, Frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnScreen(m_Dialog);
 }
 
 // The frame's size for the designed client area at Dpi: the system's

@@ -155,18 +155,7 @@ void Form1::Form_Load()
 
 void Form1::ShowCentred(int Show)
 {
-    RECT Frame;
-    ::GetWindowRect(m_Window, &Frame);
-    MONITORINFO Monitor {};
-    Monitor.cbSize = sizeof(Monitor);
-    RECT Area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
-    if (::GetMonitorInfoW(::MonitorFromWindow(m_Window, MONITOR_DEFAULTTOPRIMARY), &Monitor))
-        Area = Monitor.rcWork;
-    const int Width = Frame.right - Frame.left;
-    const int Height = Frame.bottom - Frame.top;
-    ::SetWindowPos(m_Window, nullptr, Area.left + (Area.right - Area.left - Width) / 2,
-        Area.top + (Area.bottom - Area.top - Height) / 2, 0, 0,
-        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnScreen(m_Window);
     ::ShowWindow(m_Window, Show);
     ::UpdateWindow(m_Window);
     ::SetFocus(Text1);

@@ -108,6 +108,34 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
     }
 }
 
+// Both windows open where every window of the program opens: the frame in
+// the middle of the work area of its monitor, the part panels leave free.
+// (Wine's monitors have no panels: there the work area is the screen.)
+TEST(Win32Form1Test, BothWindowsOpenCentredOnTheWorkArea)
+{
+    Bench B;
+    NEEDS_A_WINDOW(B);
+    B.Form.ShowCentred(SW_SHOWNOACTIVATE);
+    B.Form.About().Show();
+    const HWND About = B.Form.About().Handle();
+    ASSERT_NE(About, nullptr);
+    for (const HWND Window : { B.Form.Handle(), About }) {
+        SCOPED_TRACE(Window == About ? "the About box" : "the main window");
+        MONITORINFO Monitor {};
+        Monitor.cbSize = sizeof Monitor;
+        ASSERT_TRUE(
+            ::GetMonitorInfoW(::MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor));
+        const RECT& Area = Monitor.rcWork;
+        RECT Frame {};
+        ::GetWindowRect(Window, &Frame);
+        EXPECT_EQ(Frame.left,
+            forms::CentredStart(Area.left, Area.right - Area.left, Frame.right - Frame.left));
+        EXPECT_EQ(Frame.top,
+            forms::CentredStart(Area.top, Area.bottom - Area.top, Frame.bottom - Frame.top));
+    }
+    ::DestroyWindow(About);
+}
+
 // Moved to a monitor of 144 dpi: the window takes the place the system
 // suggests, with its client area as designed at that resolution, and its
 // controls and their face laid out again.
