@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fettarola::forms {
@@ -137,13 +138,15 @@ struct SizeEntry {
     std::int32_t Kilobytes;
 };
 
-// The size list's entries in order, as Form_Load fills it.
-inline std::vector<SizeEntry> SizeEntries()
+// The size list's entries in order, as Form_Load fills it. Unit is
+// form_texts::SizeUnit in the user's language: the figures are the list's,
+// the unit the user's.
+inline std::vector<SizeEntry> SizeEntries(std::string_view Unit)
 {
     std::vector<SizeEntry> Entries;
     for (std::int32_t Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
          Size += ListStepKilobytes)
-        Entries.push_back({ std::to_string(Size) + form_texts::SizeUnit, Size });
+        Entries.push_back({ std::to_string(Size).append(Unit), Size });
     return Entries;
 }
 

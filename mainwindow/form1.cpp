@@ -3,6 +3,7 @@
 #include "mainwindow/form1.h"
 
 #include "about/frm_about.h"
+#include "host/user_text.h"
 #include "mainwindow/close_requests.h"
 #include "qthost/designed_controls.h"
 #include "qthost/twips.h"
@@ -131,11 +132,8 @@ void Form1::CreateMenus()
 void Form1::Form_Load()
 {
     Text1->setText(QString());
-    // The entries' own text holds the Italian unit: the figure is theirs,
-    // the unit the user's.
-    const QString Unit = UserQString(form_texts::SizeUnit);
-    for (const forms::SizeEntry& Entry : forms::SizeEntries())
-        Combo1->addItem(QString::number(Entry.Kilobytes) + Unit, Entry.Kilobytes);
+    for (const forms::SizeEntry& Entry : forms::SizeEntries(Translated(form_texts::SizeUnit)))
+        Combo1->addItem(QString::fromStdString(Entry.Text), Entry.Kilobytes);
     Combo1->setCurrentIndex(forms::DefaultSizeEntry);
     Command1->setText(UserQString(forms::Design(forms::Form1Control::Command1).Caption));
     Command2->setText(UserQString(forms::Design(forms::Form1Control::Command2).Caption));

@@ -139,7 +139,7 @@ void Form1::CreateMenus()
 void Form1::Form_Load()
 {
     ::SetWindowTextW(Text1, L"");
-    for (const forms::SizeEntry& Size : forms::SizeEntries()) {
+    for (const forms::SizeEntry& Size : forms::SizeEntries(Translated(form_texts::SizeUnit))) {
         const LRESULT Entry = ::SendMessageW(
             Combo1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(Size.Text).c_str()));
         if (Entry >= 0)

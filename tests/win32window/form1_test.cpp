@@ -8,6 +8,7 @@
 #include "engine/split_file.h"
 #include "tests/support/designed_win32.h"
 #include "tests/support/recording_engine.h"
+#include "tests/support/scoped_catalogue.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
@@ -106,6 +107,26 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
         EXPECT_TRUE(Following == Next || ::GetParent(Following) == Next);
         At = Next;
     }
+}
+
+// The English catalogue's unit is the Italian one: a unit of the test's own
+// shows that the list takes it from the catalogue, and that its entries
+// still stand for their sizes.
+TEST(Win32Form1Test, TakesTheSizeUnitFromTheCatalogue)
+{
+    const ScopedCatalogue Units { { " Kb", " KiB" } };
+    Bench B;
+    NEEDS_A_WINDOW(B);
+    wchar_t First[32] = {};
+    ::SendMessageW(B.Form.Combo1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(First));
+    EXPECT_EQ(std::wstring(First), L"100 KiB");
+    EXPECT_EQ(TextOf(B.Form.Combo1), L"1900 KiB");
+    B.Folder.Write("big.bin", PatternBytes(1945600 + 1000));
+    SetBox(B.Form.Text1, B.Folder.path() + "/big.bin");
+    B.Press(ControlId::Command2);
+    EXPECT_EQ(B.Engine.Calls,
+        std::vector<std::string> { "SplitFile(" + B.Folder.path() + "/big.bin, 1900)" });
+    EXPECT_EQ(B.Host.Messages().size(), 1u);
 }
 
 // Both windows open where every window of the program opens: the frame in

@@ -33,6 +33,7 @@ using win32::ControlId;
 
 struct Texts {
     std::wstring Frame2, Command1, Command2, Command3, Frame3;
+    std::wstring SizeChosen; // the size list's field at start
     std::wstring FileMenu, SelectEntry, CloseEntry, InfoMenu, AboutEntry;
     std::wstring Command2Tip;
     std::wstring AboutCredit, AboutNoteStart, AboutSiteTip;
@@ -48,6 +49,7 @@ const Texts English {
     L"Split",
     L"Join",
     L"Select the size",
+    L"1900 Kb",
     L"&File",
     L"Select File",
     L"Close",
@@ -70,6 +72,7 @@ const Texts Italian {
     L"Suddividi",
     L"Unisci",
     L"Seleziona le dimensioni",
+    L"1900 Kb",
     L"&File",
     L"Seleziona File",
     L"Chiudi",
@@ -156,6 +159,7 @@ TEST_F(LanguageTest, TheWindowItsMenusTipsAndAboutBox)
     EXPECT_EQ(TextOf(Form.Command2), Is.Command2);
     EXPECT_EQ(TextOf(Form.Command3), Is.Command3);
     EXPECT_EQ(TextOf(Form.Frame3), Is.Frame3);
+    EXPECT_EQ(TextOf(Form.Combo1), Is.SizeChosen);
     EXPECT_TRUE(TipsOf(Main).contains(Is.Command2Tip));
 
     HMENU Bar = ::GetMenu(Main);

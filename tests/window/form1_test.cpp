@@ -7,6 +7,7 @@
 #include "qthost/twips.h"
 #include "tests/support/designed_qt.h"
 #include "tests/support/recording_engine.h"
+#include "tests/support/scoped_catalogue.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +124,7 @@ class Form1Test : public QObject {
     Q_OBJECT
 private slots:
     void startsEmptyWith1900KbSelected();
+    void takesTheSizeUnitFromTheCatalogue();
     void placesControlsInTwips();
     void centresTheFrame_data();
     void centresTheFrame();
@@ -176,6 +178,21 @@ void Form1Test::startsEmptyWith1900KbSelected()
             Focused == Next || Focused->focusProxy() == Next || Focused->parentWidget() == Next);
     }
     QVERIFY(!B.Form.Command2->isDefault());
+}
+
+void Form1Test::takesTheSizeUnitFromTheCatalogue()
+{
+    // The English catalogue's unit is the Italian one: a unit of the test's
+    // own shows that the list takes it from the catalogue.
+    const ScopedCatalogue Units { { " Kb", " KiB" } };
+    Bench B;
+    QCOMPARE(B.Form.Combo1->itemText(0), QStringLiteral("100 KiB"));
+    QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 KiB"));
+    // The entry chosen is still its size.
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/big.bin")));
+    B.Run(Command::Split);
+    QCOMPARE(ToList(B.Engine.Calls), B.In(QStringList { "SplitFile($D/big.bin, 1900)" }));
+    QCOMPARE(B.Host.Messages().size(), std::size_t(1));
 }
 
 void Form1Test::placesControlsInTwips()
