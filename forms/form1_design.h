@@ -19,7 +19,8 @@
 
 namespace fettarola::forms {
 
-// The controls, by their index in Form1Controls.
+// The controls, by their index in Form1Controls: the handles the windows'
+// code reaches them by, held to the rows' names below.
 enum class Form1Control : int { Frame2, Text1, Command1, Command2, Command3, Frame3, Combo1 };
 
 constexpr int Index(Form1Control Control) { return int(Control); }
@@ -80,6 +81,16 @@ constexpr const ControlDesign& Design(Form1Control Control)
     return Form1Controls[Index(Control)];
 }
 
+// A row moved or renamed without its handle stops the build here, before
+// either toolkit reaches a control by the wrong row.
+static_assert(RowIs(Form1Controls, Index(Form1Control::Frame2), "Frame2")
+    && RowIs(Form1Controls, Index(Form1Control::Text1), "Text1")
+    && RowIs(Form1Controls, Index(Form1Control::Command1), "Command1")
+    && RowIs(Form1Controls, Index(Form1Control::Command2), "Command2")
+    && RowIs(Form1Controls, Index(Form1Control::Command3), "Command3")
+    && RowIs(Form1Controls, Index(Form1Control::Frame3), "Frame3")
+    && RowIs(Form1Controls, Index(Form1Control::Combo1), "Combo1"));
+
 // One of the shared procedures, over the controls the window lends.
 using Procedure = void (FormProcedures::*)();
 
@@ -132,6 +143,49 @@ inline constexpr MenuDesign Form1Menus[] = {
     { "mnuFile", form_texts::mnuFile, FileEntries },
     { "mnuInfo", form_texts::mnuInfo, InfoEntries },
 };
+
+// The menus' entries counted through the menu bar, left to right and each
+// menu top to bottom: the handles the windows' code reaches them by.
+enum class Form1MenuEntry : int { mnuSeleziona, mnuSuddividi, mnuUnisci, mnuChiudi, mnuAbout };
+
+constexpr int Index(Form1MenuEntry Entry) { return int(Entry); }
+
+constexpr std::size_t MenuEntryCount()
+{
+    std::size_t Count = 0;
+    for (const MenuDesign& Menu : Form1Menus)
+        Count += Menu.Entries.size();
+    return Count;
+}
+
+// The entry at Index, counted as Form1MenuEntry counts them; nullptr past
+// the last.
+constexpr const MenuEntryDesign* MenuEntryAt(std::size_t Index)
+{
+    for (const MenuDesign& Menu : Form1Menus) {
+        if (Index < Menu.Entries.size()) return &Menu.Entries[Index];
+        Index -= Menu.Entries.size();
+    }
+    return nullptr;
+}
+
+constexpr const MenuEntryDesign& Design(Form1MenuEntry Entry)
+{
+    return *MenuEntryAt(std::size_t(Index(Entry)));
+}
+
+constexpr bool EntryIs(Form1MenuEntry Entry, std::string_view Name)
+{
+    return std::size_t(Index(Entry)) < MenuEntryCount() && Design(Entry).Name == Name;
+}
+
+// As for the controls: an entry moved or renamed without its handle stops
+// the build here.
+static_assert(EntryIs(Form1MenuEntry::mnuSeleziona, "mnuSeleziona")
+    && EntryIs(Form1MenuEntry::mnuSuddividi, "mnuSuddividi")
+    && EntryIs(Form1MenuEntry::mnuUnisci, "mnuUnisci")
+    && EntryIs(Form1MenuEntry::mnuChiudi, "mnuChiudi")
+    && EntryIs(Form1MenuEntry::mnuAbout, "mnuAbout"));
 
 struct SizeEntry {
     std::string Text; // "1900 Kb"

@@ -17,13 +17,6 @@ namespace {
 
 using forms::AboutPart;
 
-int AboutControlId(std::size_t Index)
-{
-    return Index == std::size_t(forms::Index(AboutPart::cmdOK)) ? IDOK : 100 + int(Index);
-}
-static_assert(int(AboutControl::cmdSysInfo) == 100 + forms::Index(AboutPart::cmdSysInfo));
-static_assert(int(AboutControl::Text1) == 100 + forms::Index(AboutPart::Text1));
-
 constexpr int Background = SystemColour(forms::AboutDesign.Background);
 
 } // namespace
@@ -91,8 +84,7 @@ void frmAbout::Show()
 void frmAbout::CreateControls()
 {
     const HINSTANCE Instance = GetModuleHandleW(nullptr);
-    m_Opened->Controls
-        = std::make_unique<DesignedControls>(m_Dialog, forms::AboutDesign, AboutControlId);
+    m_Opened->Controls = std::make_unique<DesignedControls>(m_Dialog, forms::AboutDesign);
     const DesignedControls& Controls = *m_Opened->Controls;
 
     // The pictures: the program's icon, at its own 32 × 32, and the logo.
@@ -197,7 +189,7 @@ INT_PTR frmAbout::OnMessage(UINT Message, WPARAM W, LPARAM L)
         case IDCANCEL: // Esc
             cmdOK_Click();
             return TRUE;
-        case int(AboutControl::cmdSysInfo):
+        case AboutControlId(AboutPart::cmdSysInfo):
             if (HIWORD(W) == BN_CLICKED) cmdSysInfo_Click();
             return TRUE;
         }

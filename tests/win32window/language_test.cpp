@@ -29,7 +29,10 @@
 namespace fettarola::testing {
 namespace {
 
+using forms::Form1Control;
+using forms::Form1MenuEntry;
 using win32::ControlId;
+using win32::MenuEntryId;
 
 struct Texts {
     std::wstring Frame2, Command1, Command2, Command3, Frame3;
@@ -169,12 +172,13 @@ TEST_F(LanguageTest, TheWindowItsMenusTipsAndAboutBox)
     EXPECT_EQ(MenuText(::GetSubMenu(Bar, 0), 3), Is.CloseEntry);
     EXPECT_EQ(MenuText(::GetSubMenu(Bar, 1), 0), Is.AboutEntry);
 
-    ::SendMessageW(Main, WM_COMMAND, MAKEWPARAM(int(ControlId::mnuAbout), 0), 0);
+    ::SendMessageW(Main, WM_COMMAND, MAKEWPARAM(MenuEntryId(Form1MenuEntry::mnuAbout), 0), 0);
     HWND About = Form.About().Handle();
     ASSERT_NE(About, nullptr) << "the About box did not open";
     EXPECT_EQ(TextOf(About), L"Fettarola 2.0");
-    EXPECT_EQ(TextOf(::GetDlgItem(About, int(win32::AboutControl::Label2))), Is.AboutCredit);
-    EXPECT_TRUE(TextOf(::GetDlgItem(About, int(win32::AboutControl::Text1)))
+    EXPECT_EQ(TextOf(::GetDlgItem(About, win32::AboutControlId(forms::AboutPart::Label2))),
+        Is.AboutCredit);
+    EXPECT_TRUE(TextOf(::GetDlgItem(About, win32::AboutControlId(forms::AboutPart::Text1)))
                     .starts_with(Is.AboutNoteStart));
     EXPECT_TRUE(TipsOf(About).contains(Is.AboutSiteTip));
     ::DestroyWindow(About);
@@ -251,14 +255,14 @@ TEST_F(LanguageTest, TheProgramShowsItsWindowAndItsMessages)
     const Texts& Is = *Expected;
     // The system keeps each control's text where another program reads it.
     EXPECT_EQ(TextOf(Main), L"Fettarola");
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Frame2))), Is.Frame2);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Command1))), Is.Command1);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Command2))), Is.Command2);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Command3))), Is.Command3);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Frame3))), Is.Frame3);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Frame2))), Is.Frame2);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Command1))), Is.Command1);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Command2))), Is.Command2);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Command3))), Is.Command3);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Frame3))), Is.Frame3);
 
     // File, Unisci on prova.zip: the message box names what is wrong.
-    ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
+    ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(MenuEntryId(Form1MenuEntry::mnuUnisci), 0), 0);
     HWND Box = Started.Window(L"#32770");
     ASSERT_NE(Box, nullptr) << "fettarola.exe showed no message";
     EXPECT_EQ(TextOf(Box), Is.ErrorTitle);

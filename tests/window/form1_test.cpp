@@ -204,6 +204,33 @@ void Form1Test::placesControlsInTwips()
     QCOMPARE(TwipsToPixels(1440, 120), 120);
     Bench B;
     CompareWithDesign(B.Form.centralWidget(), forms::Form1Design);
+
+    // The window's own handles on its controls and menu entries are the
+    // rows' of the description, which names them.
+    using forms::Form1Control;
+    const std::pair<QObject*, Form1Control> Controls[] = {
+        { B.Form.Frame2, Form1Control::Frame2 },
+        { B.Form.Text1, Form1Control::Text1 },
+        { B.Form.Command1, Form1Control::Command1 },
+        { B.Form.Command2, Form1Control::Command2 },
+        { B.Form.Command3, Form1Control::Command3 },
+        { B.Form.Frame3, Form1Control::Frame3 },
+        { B.Form.Combo1, Form1Control::Combo1 },
+    };
+    for (const auto& [Made, Row] : Controls)
+        QCOMPARE(Made->objectName(), QString::fromUtf8(forms::Design(Row).Name));
+    using forms::Form1MenuEntry;
+    const std::pair<QAction*, Form1MenuEntry> Entries[] = {
+        { B.Form.mnuSeleziona, Form1MenuEntry::mnuSeleziona },
+        { B.Form.mnuSuddividi, Form1MenuEntry::mnuSuddividi },
+        { B.Form.mnuUnisci, Form1MenuEntry::mnuUnisci },
+        { B.Form.mnuChiudi, Form1MenuEntry::mnuChiudi },
+        { B.Form.mnuAbout, Form1MenuEntry::mnuAbout },
+    };
+    for (const auto& [Made, Row] : Entries) {
+        QCOMPARE(Made->objectName(), QString::fromUtf8(forms::Design(Row).Name));
+        QCOMPARE(Made->text(), InUse(forms::Design(Row).Caption));
+    }
 }
 
 void Form1Test::centresTheFrame_data()
