@@ -11,7 +11,8 @@
 
 namespace fettarola::forms {
 
-// The controls, by their index in AboutControls.
+// The controls, by their index in AboutControls: the handles the windows'
+// code reaches them by, held to the rows' names below.
 enum class AboutPart : int {
     Frame2,
     Frame1,
@@ -106,5 +107,19 @@ inline constexpr WindowDesign AboutDesign {
 };
 
 constexpr const ControlDesign& Design(AboutPart Part) { return AboutControls[Index(Part)]; }
+
+// A row moved or renamed without its handle stops the build here, before
+// either toolkit reaches a control by the wrong row.
+static_assert(RowIs(AboutControls, Index(AboutPart::Frame2), "Frame2")
+    && RowIs(AboutControls, Index(AboutPart::Frame1), "Frame1")
+    && RowIs(AboutControls, Index(AboutPart::Image1), "Image1")
+    && RowIs(AboutControls, Index(AboutPart::Label1), "Label1")
+    && RowIs(AboutControls, Index(AboutPart::Label2), "Label2")
+    && RowIs(AboutControls, Index(AboutPart::Label3), "Label3")
+    && RowIs(AboutControls, Index(AboutPart::Label4), "Label4")
+    && RowIs(AboutControls, Index(AboutPart::Image2), "Image2")
+    && RowIs(AboutControls, Index(AboutPart::cmdSysInfo), "cmdSysInfo")
+    && RowIs(AboutControls, Index(AboutPart::cmdOK), "cmdOK")
+    && RowIs(AboutControls, Index(AboutPart::Text1), "Text1"));
 
 } // namespace fettarola::forms

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 namespace fettarola::forms {
 
@@ -103,6 +104,22 @@ constexpr TwipsRect PlaceOnClient(const WindowDesign& Window, std::size_t Index)
         Place.Top += Window.Controls[std::size_t(Parent)].Place.Top;
     }
     return Place;
+}
+
+// Whether the row at Index of Rows bears Name: how a window's description
+// holds the handles its code reaches controls by to the rows they stand for.
+constexpr bool RowIs(std::span<const ControlDesign> Rows, std::size_t Index, std::string_view Name)
+{
+    return Index < Rows.size() && Rows[Index].Name == Name;
+}
+
+// Where every window opens, on either toolkit: its frame, title bar and
+// borders included, in the middle of the part of its screen that panels
+// leave free. One axis at a time: the frame's first pixel, for an area of
+// AreaLength pixels from AreaStart and a frame FrameLength long.
+constexpr int CentredStart(int AreaStart, int AreaLength, int FrameLength)
+{
+    return AreaStart + (AreaLength - FrameLength) / 2;
 }
 
 // The control that has the focus when the window opens.

@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fettarola::forms {
 
-// The controls, by their index in Form1Controls.
+// The controls, by their index in Form1Controls: the handles the windows'
+// code reaches them by, held to the rows' names below.
 enum class Form1Control : int { Frame2, Text1, Command1, Command2, Command3, Frame3, Combo1 };
 
 constexpr int Index(Form1Control Control) { return int(Control); }
@@ -79,6 +81,16 @@ constexpr const ControlDesign& Design(Form1Control Control)
     return Form1Controls[Index(Control)];
 }
 
+// A row moved or renamed without its handle stops the build here, before
+// either toolkit reaches a control by the wrong row.
+static_assert(RowIs(Form1Controls, Index(Form1Control::Frame2), "Frame2")
+    && RowIs(Form1Controls, Index(Form1Control::Text1), "Text1")
+    && RowIs(Form1Controls, Index(Form1Control::Command1), "Command1")
+    && RowIs(Form1Controls, Index(Form1Control::Command2), "Command2")
+    && RowIs(Form1Controls, Index(Form1Control::Command3), "Command3")
+    && RowIs(Form1Controls, Index(Form1Control::Frame3), "Frame3")
+    && RowIs(Form1Controls, Index(Form1Control::Combo1), "Combo1"));
+
 // One of the shared procedures, over the controls the window lends.
 using Procedure = void (FormProcedures::*)();
 
@@ -132,18 +144,63 @@ inline constexpr MenuDesign Form1Menus[] = {
     { "mnuInfo", form_texts::mnuInfo, InfoEntries },
 };
 
+// The menus' entries counted through the menu bar, left to right and each
+// menu top to bottom: the handles the windows' code reaches them by.
+enum class Form1MenuEntry : int { mnuSeleziona, mnuSuddividi, mnuUnisci, mnuChiudi, mnuAbout };
+
+constexpr int Index(Form1MenuEntry Entry) { return int(Entry); }
+
+constexpr std::size_t MenuEntryCount()
+{
+    std::size_t Count = 0;
+    for (const MenuDesign& Menu : Form1Menus)
+        Count += Menu.Entries.size();
+    return Count;
+}
+
+// The entry at Index, counted as Form1MenuEntry counts them; nullptr past
+// the last.
+constexpr const MenuEntryDesign* MenuEntryAt(std::size_t Index)
+{
+    for (const MenuDesign& Menu : Form1Menus) {
+        if (Index < Menu.Entries.size()) return &Menu.Entries[Index];
+        Index -= Menu.Entries.size();
+    }
+    return nullptr;
+}
+
+constexpr const MenuEntryDesign& Design(Form1MenuEntry Entry)
+{
+    return *MenuEntryAt(std::size_t(Index(Entry)));
+}
+
+constexpr bool EntryIs(Form1MenuEntry Entry, std::string_view Name)
+{
+    return std::size_t(Index(Entry)) < MenuEntryCount() && Design(Entry).Name == Name;
+}
+
+// As for the controls: an entry moved or renamed without its handle stops
+// the build here.
+static_assert(EntryIs(Form1MenuEntry::mnuSeleziona, "mnuSeleziona")
+    && EntryIs(Form1MenuEntry::mnuSuddividi, "mnuSuddividi")
+    && EntryIs(Form1MenuEntry::mnuUnisci, "mnuUnisci")
+    && EntryIs(Form1MenuEntry::mnuChiudi, "mnuChiudi")
+    && EntryIs(Form1MenuEntry::mnuAbout, "mnuAbout"));
+
 struct SizeEntry {
     std::string Text; // "1900 Kb"
     std::int32_t Kilobytes;
 };
 
-// The size list's entries in order, as Form_Load fills it.
-inline std::vector<SizeEntry> SizeEntries()
+// The size list's entries in order, as Form_Load fills it. Unit is
+// form_texts::SizeUnit in the user's language: the figures are the list's,
+// the unit the user's.
+inline std::vector<SizeEntry> SizeEntries(std::string_view Unit)
 {
     std::vector<SizeEntry> Entries;
     for (std::int32_t Size = ListSmallestKilobytes; Size <= ListLargestKilobytes;
          Size += ListStepKilobytes)
-        Entries.push_back({ std::to_string(Size) + form_texts::SizeUnit, Size });
+        Entries.push_back({ std::to_string(Size).append(Unit), Size });
     return Entries;
 }
 

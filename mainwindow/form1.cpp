@@ -3,6 +3,7 @@
 #include "mainwindow/form1.h"
 
 #include "about/frm_about.h"
+#include "host/user_text.h"
 #include "mainwindow/close_requests.h"
 #include "qthost/designed_controls.h"
 #include "qthost/twips.h"
@@ -100,12 +101,15 @@ void Form1::CreateControls()
 
 void Form1::CreateMenus()
 {
+    // The entries as Form1MenuEntry counts them.
+    std::vector<QAction*> Entries;
     for (const forms::MenuDesign& Design : forms::Form1Menus) {
         QMenu* Menu = menuBar()->addMenu(UserQString(Design.Caption));
         Menu->setObjectName(Text(Design.Name));
         for (const forms::MenuEntryDesign& Entry : Design.Entries) {
             QAction* Action = Menu->addAction(UserQString(Entry.Caption));
             Action->setObjectName(Text(Entry.Name));
+            Entries.push_back(Action);
             switch (Entry.Command) {
             case forms::WindowCommand::SharedProcedure:
                 connect(Action, &QAction::triggered, this,
@@ -120,22 +124,20 @@ void Form1::CreateMenus()
             }
         }
     }
-    const auto Entry = [this](const char* Name) { return findChild<QAction*>(Text(Name)); };
-    mnuSeleziona = Entry("mnuSeleziona");
-    mnuSuddividi = Entry("mnuSuddividi");
-    mnuUnisci = Entry("mnuUnisci");
-    mnuChiudi = Entry("mnuChiudi");
-    mnuAbout = Entry("mnuAbout");
+    using forms::Form1MenuEntry;
+    const auto Entry = [&Entries](Form1MenuEntry Which) { return Entries[forms::Index(Which)]; };
+    mnuSeleziona = Entry(Form1MenuEntry::mnuSeleziona);
+    mnuSuddividi = Entry(Form1MenuEntry::mnuSuddividi);
+    mnuUnisci = Entry(Form1MenuEntry::mnuUnisci);
+    mnuChiudi = Entry(Form1MenuEntry::mnuChiudi);
+    mnuAbout = Entry(Form1MenuEntry::mnuAbout);
 }
 
 void Form1::Form_Load()
 {
     Text1->setText(QString());
-    // The entries' own text holds the Italian unit: the figure is theirs,
-    // the unit the user's.
-    const QString Unit = UserQString(form_texts::SizeUnit);
-    for (const forms::SizeEntry& Entry : forms::SizeEntries())
-        Combo1->addItem(QString::number(Entry.Kilobytes) + Unit, Entry.Kilobytes);
+    for (const forms::SizeEntry& Entry : forms::SizeEntries(Translated(form_texts::SizeUnit)))
+        Combo1->addItem(QString::fromStdString(Entry.Text), Entry.Kilobytes);
     Combo1->setCurrentIndex(forms::DefaultSizeEntry);
     Command1->setText(UserQString(forms::Design(forms::Form1Control::Command1).Caption));
     Command2->setText(UserQString(forms::Design(forms::Form1Control::Command2).Caption));

@@ -45,7 +45,4 @@ private:
     std::vector<char> m_Buffer;
 };
 
-// True when Path names a regular file, links followed.
-bool IsRegularFile(const std::string& Path);
-
 } // namespace fettarola

@@ -3,6 +3,7 @@
 #include "qthost/qt_host.h"
 
 #include "system/launch.h"
+#include "system/system_files.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -74,7 +75,8 @@ QtHost::QtHost(Clock Now, FileServices* Files)
     : m_Pacing(
         std::move(Now), [this](const std::string& Caption) { DrawCaption(Caption); },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })
-    , m_Files(Files != nullptr ? Files : &m_PosixFileServices)
+    , m_SystemFiles(Files != nullptr ? nullptr : MakeSystemFiles())
+    , m_Files(Files != nullptr ? Files : m_SystemFiles.get())
 {
 }
 

@@ -3,10 +3,9 @@
 #pragma once
 
 // The window's host: message boxes, the caption of the main window, the
-// open-file chooser, and the POSIX services for files and launching.
+// open-file chooser, and the platform's services for files and launching.
 
 #include "host/host_services.h"
-#include "posix/files.h"
 #include "windowhost/caption_pacing.h"
 #include "windowhost/window_services.h"
 
@@ -44,7 +43,8 @@ bool StoreChosenPath(OpenFileName& Record, const QString& Chosen);
 class QtHost : public HostServices, public WindowServices {
 public:
     using Clock = CaptionPacing::Clock;
-    // Files: the file services the engine gets; the POSIX ones when none.
+    // Files: the file services the engine gets; the platform's own when
+    // none.
     explicit QtHost(Clock Now = std::chrono::steady_clock::now, FileServices* Files = nullptr);
 
     // The window whose caption the engine writes; boxes without an owner of
@@ -81,7 +81,7 @@ private:
     QWidget* m_MainWindow = nullptr;
     CaptionPacing m_Pacing;
     int m_Pushes = 0;
-    PosixFiles m_PosixFileServices;
+    std::unique_ptr<FileServices> m_SystemFiles;
     FileServices* m_Files;
 };
 

@@ -2,6 +2,8 @@
 
 #include "qthost/twips.h"
 
+#include "forms/control_design.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -98,9 +100,9 @@ private:
 
 QPoint CentredFramePosition(const QRect& Available, const QSize& Client, const QMargins& Frame)
 {
-    QRect Outer(QPoint(), Client.grownBy(Frame));
-    Outer.moveCenter(Available.center());
-    return Outer.topLeft();
+    const QSize Outer = Client.grownBy(Frame);
+    return { forms::CentredStart(Available.left(), Available.width(), Outer.width()),
+        forms::CentredStart(Available.top(), Available.height(), Outer.height()) };
 }
 
 void CentreOnScreen(QWidget* Window)

@@ -24,7 +24,8 @@ void PlaceInTwips(QWidget* Control, int Left, int Top, int Width, int Height);
 QSize SizeInTwips(const QWidget* Window, int Width, int Height);
 
 // Where a window of Client size, with Frame around it, puts its frame's
-// top-left corner for the frame to stand in the middle of Available.
+// top-left corner for the frame to stand in the middle of Available: the
+// rule of every window on either toolkit (forms::CentredStart).
 QPoint CentredFramePosition(const QRect& Available, const QSize& Client, const QMargins& Frame);
 
 // Moves Window, frame included, to the middle of the screen. Before the

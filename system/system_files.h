@@ -22,6 +22,10 @@ enum class CopyMethod {
 // open handles, so there both methods go through the buffer.
 std::unique_ptr<FileServices> MakeSystemFiles(CopyMethod Method = CopyMethod::KernelFirst);
 
+// True when Path names a regular file, links followed: a folder, a device
+// or nothing there give false.
+bool IsRegularFile(const std::string& Path);
+
 // The program's standard input, read once in order to its end; its length
 // means nothing. Failures name it "standard input".
 std::unique_ptr<ReadFile> OpenStandardInput();

@@ -679,6 +679,27 @@ std::unique_ptr<FileServices> MakeSystemFiles(CopyMethod Method)
     return std::make_unique<Win32Files>();
 }
 
+bool IsRegularFile(const std::string& Path)
+{
+    std::wstring Wide;
+    try {
+        Wide = SystemPath(Path);
+    } catch (const HostFailure&) {
+        return false;
+    }
+    // Opened, links followed, for nothing but its kind.
+    HANDLE File
+        = ::CreateFileW(Wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (File == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION Information {};
+    const bool Regular = ::GetFileType(File) == FILE_TYPE_DISK
+        && ::GetFileInformationByHandle(File, &Information)
+        && (Information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    ::CloseHandle(File);
+    return Regular;
+}
+
 std::string FolderOf(const std::string& Path)
 {
     const auto Separator = Path.find_last_of("/\\");

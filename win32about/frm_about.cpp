@@ -17,13 +17,6 @@ namespace {
 
 using forms::AboutPart;
 
-int AboutControlId(std::size_t Index)
-{
-    return Index == std::size_t(forms::Index(AboutPart::cmdOK)) ? IDOK : 100 + int(Index);
-}
-static_assert(int(AboutControl::cmdSysInfo) == 100 + forms::Index(AboutPart::cmdSysInfo));
-static_assert(int(AboutControl::Text1) == 100 + forms::Index(AboutPart::Text1));
-
 constexpr int Background = SystemColour(forms::AboutDesign.Background);
 
 } // namespace
@@ -91,8 +84,7 @@ void frmAbout::Show()
 void frmAbout::CreateControls()
 {
     const HINSTANCE Instance = GetModuleHandleW(nullptr);
-    m_Opened->Controls
-        = std::make_unique<DesignedControls>(m_Dialog, forms::AboutDesign, AboutControlId);
+    m_Opened->Controls = std::make_unique<DesignedControls>(m_Dialog, forms::AboutDesign);
     const DesignedControls& Controls = *m_Opened->Controls;
 
     // The pictures: the program's icon, at its own 32 × 32, and the logo.
@@ -114,13 +106,13 @@ void frmAbout::CreateControls()
 }
 
 // Sizes the box for its client area at the controls' resolution and centres
-// it on the screen.
+// it as the main window is centred.
 void frmAbout::PlaceBox()
 {
     const SIZE Frame = FrameSize(m_Opened->Controls->DotsPerInch());
-    SetWindowPos(m_Dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Frame.cx) / 2,
-        (GetSystemMetrics(SM_CYSCREEN) - Frame.cy) / 2, Frame.cx, Frame.cy,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(
+        m_Dialog, nullptr, 0, 0, Frame.cx, Frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnScreen(m_Dialog);
 }
 
 // The frame's size for the designed client area at Dpi: the system's
@@ -197,7 +189,7 @@ INT_PTR frmAbout::OnMessage(UINT Message, WPARAM W, LPARAM L)
         case IDCANCEL: // Esc
             cmdOK_Click();
             return TRUE;
-        case int(AboutControl::cmdSysInfo):
+        case AboutControlId(AboutPart::cmdSysInfo):
             if (HIWORD(W) == BN_CLICKED) cmdSysInfo_Click();
             return TRUE;
         }

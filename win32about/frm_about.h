@@ -9,6 +9,7 @@
 
 #include "forms/about_design.h"
 #include "host/host_services.h"
+#include "win32host/designed_controls.h"
 #include "windowhost/window_services.h"
 
 #include <memory>
@@ -16,21 +17,12 @@
 
 namespace fettarola::win32 {
 
-// The ids of the box's controls (GetDlgItem): the description's order from
-// 100, but "OK" is the dialog's IDOK, so that Enter and Esc reach it.
-enum class AboutControl : int {
-    Frame2 = 100,
-    Frame1,
-    Image1,
-    Label1,
-    Label2,
-    Label3,
-    Label4,
-    Image2,
-    cmdSysInfo,
-    cmdOK = IDOK,
-    Text1 = 110,
-};
+// The identifier of one of the box's controls (GetDlgItem), from its place
+// in the box's description: "OK", its default button, is the dialog's IDOK.
+constexpr int AboutControlId(forms::AboutPart Part)
+{
+    return DesignedControlId(forms::AboutDesign, std::size_t(forms::Index(Part)));
+}
 
 class frmAbout {
 public:

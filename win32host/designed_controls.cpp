@@ -74,7 +74,7 @@ void Free(DesignedControls::Faces& Fonts)
 
 } // namespace
 
-DesignedControls::DesignedControls(HWND Window, const forms::WindowDesign& Design, IdOf Ids)
+DesignedControls::DesignedControls(HWND Window, const forms::WindowDesign& Design)
     : m_Dpi(WindowDotsPerInch(Window))
     , m_Design(Design)
 {
@@ -89,7 +89,8 @@ DesignedControls::DesignedControls(HWND Window, const forms::WindowDesign& Desig
         HWND Handle
             = CreateWindowExW(How.ExtendedStyle, How.Class, SystemText(Control.Caption).c_str(),
                 WS_CHILD | WS_VISIBLE | Tab | How.Style, 0, 0, 0, 0, Window,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(Ids(Index))), Instance, nullptr);
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(DesignedControlId(Design, Index))),
+                Instance, nullptr);
         m_Controls.push_back(Handle);
         if (Handle == nullptr) continue;
         Position(Index);

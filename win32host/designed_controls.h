@@ -17,18 +17,38 @@
 
 namespace fettarola::win32 {
 
+// The identifier (GetDlgItem, WM_COMMAND) of the first control of a window;
+// the others follow in the description's order.
+inline constexpr int FirstControlId = 100;
+
+// The identifier of the control at Index of Design: FirstControlId and on
+// in the description's order, but the default button is the dialog's IDOK,
+// so that Enter and Esc reach it.
+constexpr int DesignedControlId(const forms::WindowDesign& Design, std::size_t Index)
+{
+    return Design.Controls[Index].Kind == forms::ControlKind::DefaultButton
+        ? IDOK
+        : FirstControlId + int(Index);
+}
+
+// The index in Design of the control whose identifier is Id; -1 for none.
+constexpr int DesignedControlIndex(const forms::WindowDesign& Design, int Id)
+{
+    for (std::size_t Index = 0; Index < Design.Controls.size(); ++Index)
+        if (DesignedControlId(Design, Index) == Id) return int(Index);
+    return -1;
+}
+
 class DesignedControls {
 public:
     // The faces made for the controls, by their description (nullptr: the
     // system's own face, scaled).
     using Faces = std::vector<std::pair<const forms::FontDesign*, HFONT>>;
 
-    // Each control's identifier, from its index in the description.
-    using IdOf = int (*)(std::size_t Index);
-
-    // Makes Design's controls on Window. A control the system refuses is
-    // left out (its handle nullptr): a window short of one still closes.
-    DesignedControls(HWND Window, const forms::WindowDesign& Design, IdOf Ids);
+    // Makes Design's controls on Window, each with its DesignedControlId. A
+    // control the system refuses is left out (its handle nullptr): a window
+    // short of one still closes.
+    DesignedControls(HWND Window, const forms::WindowDesign& Design);
     // Frees the faces the controls wore; the controls go with their window.
     ~DesignedControls();
     DesignedControls(const DesignedControls&) = delete;

@@ -50,6 +50,21 @@ bool FrameSizeForDpi(int ClientWidth, int ClientHeight, DWORD Style, DWORD Exten
     return true;
 }
 
+void CentreOnScreen(HWND Window)
+{
+    RECT Frame;
+    if (!::GetWindowRect(Window, &Frame)) return;
+    MONITORINFO Monitor {};
+    Monitor.cbSize = sizeof(Monitor);
+    RECT Area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
+    if (::GetMonitorInfoW(::MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor))
+        Area = Monitor.rcWork;
+    ::SetWindowPos(Window, nullptr,
+        forms::CentredStart(Area.left, Area.right - Area.left, Frame.right - Frame.left),
+        forms::CentredStart(Area.top, Area.bottom - Area.top, Frame.bottom - Frame.top), 0, 0,
+        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void LayOutDialogOnDpiChange(HWND Dialog)
 {
     static const auto SetBehaviour

@@ -4,7 +4,8 @@
 
 // Places and sizes are given in twips, 1440 to the inch; the system's
 // controls take pixels at the resolution of the monitor the window is on,
-// which changes when the window moves to another (WM_DPICHANGED).
+// which changes when the window moves to another (WM_DPICHANGED). And where
+// the windows open on that monitor.
 
 #include "forms/control_design.h"
 
@@ -49,6 +50,11 @@ int WindowDotsPerInch(HWND Window);
 // (Windows 10 from 1607 on); false elsewhere.
 bool FrameSizeForDpi(int ClientWidth, int ClientHeight, DWORD Style, DWORD ExtendedStyle,
     bool HasMenu, int DotsPerInch, SIZE& Frame);
+
+// Moves Window, its frame included, to the middle of the work area (the
+// part panels leave free) of the monitor it is on, the primary one when it
+// is on none: where every window of the program opens (forms::CentredStart).
+void CentreOnScreen(HWND Window);
 
 // Asks the system to leave the layout of Dialog, a dialog box, to its own
 // handler of WM_DPICHANGED: since Windows 10 1703 the system otherwise

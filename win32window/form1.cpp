@@ -19,12 +19,6 @@ constexpr wchar_t WindowClass[] = L"FettarolaForm1";
 // Fixed size: no sizing border, no maximise button.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// The controls' identifiers follow the description's order.
-constexpr int FirstControl = int(ControlId::Frame2);
-static_assert(int(ControlId::Combo1) == FirstControl + forms::Index(Form1Control::Combo1));
-int ControlIdOf(std::size_t Index) { return FirstControl + int(Index); }
-constexpr int FirstMenuEntry = int(ControlId::mnuSeleziona);
-
 constexpr int WindowColour = SystemColour(forms::Form1Design.Background);
 constexpr int BoxColour = SystemColour(forms::Form1Design.Boxes);
 
@@ -110,7 +104,7 @@ void Form1::FitClientArea()
 void Form1::CreateControls()
 {
     // Created in tab order, which the system walks.
-    m_Controls = std::make_unique<DesignedControls>(m_Window, forms::Form1Design, ControlIdOf);
+    m_Controls = std::make_unique<DesignedControls>(m_Window, forms::Form1Design);
     const auto Control = [this](Form1Control Which) { return (*m_Controls)[forms::Index(Which)]; };
     Frame2 = Control(Form1Control::Frame2);
     Text1 = Control(Form1Control::Text1);
@@ -124,7 +118,8 @@ void Form1::CreateControls()
 void Form1::CreateMenus()
 {
     HMENU Bar = ::CreateMenu();
-    int Next = FirstMenuEntry;
+    // The entries' identifiers as MenuEntryId numbers them.
+    int Next = FirstMenuEntryId;
     for (const forms::MenuDesign& Design : forms::Form1Menus) {
         HMENU Menu = ::CreatePopupMenu();
         for (const forms::MenuEntryDesign& Entry : Design.Entries)
@@ -139,7 +134,7 @@ void Form1::CreateMenus()
 void Form1::Form_Load()
 {
     ::SetWindowTextW(Text1, L"");
-    for (const forms::SizeEntry& Size : forms::SizeEntries()) {
+    for (const forms::SizeEntry& Size : forms::SizeEntries(Translated(form_texts::SizeUnit))) {
         const LRESULT Entry = ::SendMessageW(
             Combo1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(Size.Text).c_str()));
         if (Entry >= 0)
@@ -155,18 +150,7 @@ void Form1::Form_Load()
 
 void Form1::ShowCentred(int Show)
 {
-    RECT Frame;
-    ::GetWindowRect(m_Window, &Frame);
-    MONITORINFO Monitor {};
-    Monitor.cbSize = sizeof(Monitor);
-    RECT Area { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
-    if (::GetMonitorInfoW(::MonitorFromWindow(m_Window, MONITOR_DEFAULTTOPRIMARY), &Monitor))
-        Area = Monitor.rcWork;
-    const int Width = Frame.right - Frame.left;
-    const int Height = Frame.bottom - Frame.top;
-    ::SetWindowPos(m_Window, nullptr, Area.left + (Area.right - Area.left - Width) / 2,
-        Area.top + (Area.bottom - Area.top - Height) / 2, 0, 0,
-        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnScreen(m_Window);
     ::ShowWindow(m_Window, Show);
     ::UpdateWindow(m_Window);
     ::SetFocus(Text1);
@@ -195,31 +179,27 @@ void Form1::mnuAbout_Click() { m_About.Show(); }
 
 void Form1::OnCommand(int Which, int Notification)
 {
-    const int Control = Which - FirstControl;
-    if (Control >= 0 && std::size_t(Control) < m_Controls->size()) {
+    if (const int Control = DesignedControlIndex(forms::Form1Design, Which); Control >= 0) {
         // Buttons report clicks.
         const forms::Procedure Click = forms::ButtonProcedure(Form1Control(Control));
         if (Click != nullptr && Notification == BN_CLICKED) RunProcedure(Click);
         return;
     }
     // Menu entries come with no notification.
-    int Entry = FirstMenuEntry;
-    for (const forms::MenuDesign& Menu : forms::Form1Menus) {
-        for (const forms::MenuEntryDesign& Design : Menu.Entries) {
-            if (Entry++ != Which) continue;
-            switch (Design.Command) {
-            case forms::WindowCommand::SharedProcedure:
-                RunProcedure(Design.Click);
-                break;
-            case forms::WindowCommand::Close:
-                mnuChiudi_Click();
-                break;
-            case forms::WindowCommand::ShowAbout:
-                mnuAbout_Click();
-                break;
-            }
-            return;
-        }
+    const forms::MenuEntryDesign* Entry = Which >= FirstMenuEntryId
+        ? forms::MenuEntryAt(std::size_t(Which - FirstMenuEntryId))
+        : nullptr;
+    if (Entry == nullptr) return;
+    switch (Entry->Command) {
+    case forms::WindowCommand::SharedProcedure:
+        RunProcedure(Entry->Click);
+        break;
+    case forms::WindowCommand::Close:
+        mnuChiudi_Click();
+        break;
+    case forms::WindowCommand::ShowAbout:
+        mnuAbout_Click();
+        break;
     }
 }
 

@@ -21,22 +21,18 @@
 
 namespace fettarola::win32 {
 
-// The controls' and menu entries' identifiers: the controls' in the order
-// of the window's description.
-enum class ControlId : int {
-    Frame2 = 100,
-    Text1,
-    Command1,
-    Command2,
-    Command3,
-    Frame3,
-    Combo1,
-    mnuSeleziona = 200,
-    mnuSuddividi,
-    mnuUnisci,
-    mnuChiudi,
-    mnuAbout,
-};
+// The identifiers (GetDlgItem, WM_COMMAND) of the controls and of the menu
+// entries, from their places in the window's description.
+constexpr int ControlId(forms::Form1Control Control)
+{
+    return DesignedControlId(forms::Form1Design, std::size_t(forms::Index(Control)));
+}
+inline constexpr int FirstMenuEntryId = 200;
+constexpr int MenuEntryId(forms::Form1MenuEntry Entry)
+{
+    return FirstMenuEntryId + forms::Index(Entry);
+}
+static_assert(FirstControlId + int(forms::Form1Design.Controls.size()) <= FirstMenuEntryId);
 
 class Form1 : private FormControls {
 public:

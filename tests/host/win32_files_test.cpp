@@ -10,6 +10,7 @@
 #include "engine/split_file.h"
 #include "engine/sums_file.h"
 #include "host/failures.h"
+#include "system/system_files.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 #include "win32/files.h"
@@ -127,6 +128,20 @@ TEST(Win32FilesTest, EveryFileServiceTakesNamesPastMaxPath)
     EXPECT_FALSE(Exists(Kept));
 }
 
+// What a window takes for a file: a file under either of its names; a
+// folder or a missing name is none.
+TEST(Win32FilesTest, ARegularFileIsAFileUnderAnyOfItsNames)
+{
+    TempFolder Folder;
+    const std::string File = Folder.Write("file", "x");
+    ASSERT_TRUE(
+        ::CreateHardLinkW(WidePath(Folder / "legame").c_str(), WidePath(File).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(WidePath(Folder / "cartella").c_str(), nullptr));
+    EXPECT_TRUE(IsRegularFile(File));
+    EXPECT_TRUE(IsRegularFile(Folder / "legame"));
+    EXPECT_FALSE(IsRegularFile(Folder / "cartella"));
+    EXPECT_FALSE(IsRegularFile(Folder / "manca"));
+}
 TEST(Win32FilesTest, AFileHeldElsewhereWithoutSharingIsRefusedAtOnce)
 {
     TempFolder Folder;

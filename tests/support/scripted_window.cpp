@@ -3,10 +3,8 @@
 #include "tests/support/scripted_window.h"
 
 #include "host/failures.h"
-#ifdef _WIN32
-#include <filesystem>
-#else
-#include "posix/files.h"
+#include "system/system_files.h"
+#ifndef _WIN32
 #include "system/launch.h"
 #endif
 
@@ -25,22 +23,15 @@ bool ScriptedWindow::GetOpenFileName(OpenFileName& Record)
     return true;
 }
 
-#ifdef _WIN32
-bool ScriptedWindow::FileExists(const std::string& Path)
-{
-    std::error_code Error;
-    return std::filesystem::is_regular_file(
-        std::filesystem::path(std::u8string(Path.begin(), Path.end())), Error);
-}
+bool ScriptedWindow::FileExists(const std::string& Path) { return IsRegularFile(Path); }
 
+#ifdef _WIN32
 // A blank line names no program.
 static bool NamesNoProgram(const std::string& CommandLine)
 {
     return CommandLine.find_first_not_of(" \t") == std::string::npos;
 }
 #else
-bool ScriptedWindow::FileExists(const std::string& Path) { return IsRegularFile(Path); }
-
 static bool NamesNoProgram(const std::string& CommandLine)
 {
     return SplitCommandLine(CommandLine).empty();

@@ -8,6 +8,7 @@
 #include "engine/split_file.h"
 #include "tests/support/designed_win32.h"
 #include "tests/support/recording_engine.h"
+#include "tests/support/scoped_catalogue.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
@@ -21,7 +22,10 @@
 namespace fettarola::testing {
 namespace {
 
+using forms::Form1Control;
+using forms::Form1MenuEntry;
 using win32::ControlId;
+using win32::MenuEntryId;
 
 void SetBox(HWND Box, const std::string& Text)
 {
@@ -35,12 +39,12 @@ struct Bench {
     {
         Created = Form.Create();
     }
-    void Press(ControlId Which)
+    void Press(int Which)
     {
         ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(Which), BN_CLICKED),
             reinterpret_cast<LPARAM>(::GetDlgItem(Form.Handle(), int(Which))));
     }
-    void Choose(ControlId Entry)
+    void Choose(int Entry)
     {
         ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(Entry), 0), 0);
     }
@@ -84,7 +88,7 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
     EXPECT_EQ(Style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
     EXPECT_NE(Style & WS_MINIMIZEBOX, 0);
     ExpectAsDesigned(Main, forms::Form1Design, [Main](std::size_t Index) {
-        return ::GetDlgItem(Main, int(ControlId::Frame2) + int(Index));
+        return ::GetDlgItem(Main, win32::DesignedControlId(forms::Form1Design, Index));
     });
 
     // The menus, in order, with their access keys.
@@ -98,6 +102,25 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
     EXPECT_EQ(MenuText(File, 3), L"Chiudi");
     EXPECT_EQ(MenuText(::GetSubMenu(Bar, 1), 0), L"&Informazioni su..");
 
+    // The window's own handles on its controls, and the menu entries'
+    // identifiers, are the rows' of the description.
+    const std::pair<HWND, Form1Control> Handles[] = {
+        { B.Form.Frame2, Form1Control::Frame2 },
+        { B.Form.Text1, Form1Control::Text1 },
+        { B.Form.Command1, Form1Control::Command1 },
+        { B.Form.Command2, Form1Control::Command2 },
+        { B.Form.Command3, Form1Control::Command3 },
+        { B.Form.Frame3, Form1Control::Frame3 },
+        { B.Form.Combo1, Form1Control::Combo1 },
+    };
+    for (const auto& [Made, Row] : Handles)
+        EXPECT_EQ(Made, ::GetDlgItem(Main, ControlId(Row))) << forms::Design(Row).Name;
+    for (std::size_t Entry = 0; Entry < forms::MenuEntryCount(); ++Entry) {
+        wchar_t Text[64] = {};
+        ::GetMenuStringW(Bar, UINT(MenuEntryId(Form1MenuEntry(Entry))), Text, 64, MF_BYCOMMAND);
+        EXPECT_EQ(Utf8FromWide(Text), forms::MenuEntryAt(Entry)->Caption);
+    }
+
     // Tab walks the controls in their order, round to the name box.
     HWND At = B.Form.Text1;
     for (HWND Next :
@@ -106,6 +129,54 @@ TEST(Win32Form1Test, StartsEmptyWith1900KbSelectedAndItsControlsInPlace)
         EXPECT_TRUE(Following == Next || ::GetParent(Following) == Next);
         At = Next;
     }
+}
+
+// The English catalogue's unit is the Italian one: a unit of the test's own
+// shows that the list takes it from the catalogue, and that its entries
+// still stand for their sizes.
+TEST(Win32Form1Test, TakesTheSizeUnitFromTheCatalogue)
+{
+    const ScopedCatalogue Units { { " Kb", " KiB" } };
+    Bench B;
+    NEEDS_A_WINDOW(B);
+    wchar_t First[32] = {};
+    ::SendMessageW(B.Form.Combo1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(First));
+    EXPECT_EQ(std::wstring(First), L"100 KiB");
+    EXPECT_EQ(TextOf(B.Form.Combo1), L"1900 KiB");
+    B.Folder.Write("big.bin", PatternBytes(1945600 + 1000));
+    SetBox(B.Form.Text1, B.Folder.path() + "/big.bin");
+    B.Press(ControlId(Form1Control::Command2));
+    EXPECT_EQ(B.Engine.Calls,
+        std::vector<std::string> { "SplitFile(" + B.Folder.path() + "/big.bin, 1900)" });
+    EXPECT_EQ(B.Host.Messages().size(), 1u);
+}
+
+// Both windows open where every window of the program opens: the frame in
+// the middle of the work area of its monitor, the part panels leave free.
+// (Wine's monitors have no panels: there the work area is the screen.)
+TEST(Win32Form1Test, BothWindowsOpenCentredOnTheWorkArea)
+{
+    Bench B;
+    NEEDS_A_WINDOW(B);
+    B.Form.ShowCentred(SW_SHOWNOACTIVATE);
+    B.Form.About().Show();
+    const HWND About = B.Form.About().Handle();
+    ASSERT_NE(About, nullptr);
+    for (const HWND Window : { B.Form.Handle(), About }) {
+        SCOPED_TRACE(Window == About ? "the About box" : "the main window");
+        MONITORINFO Monitor {};
+        Monitor.cbSize = sizeof Monitor;
+        ASSERT_TRUE(
+            ::GetMonitorInfoW(::MonitorFromWindow(Window, MONITOR_DEFAULTTOPRIMARY), &Monitor));
+        const RECT& Area = Monitor.rcWork;
+        RECT Frame {};
+        ::GetWindowRect(Window, &Frame);
+        EXPECT_EQ(Frame.left,
+            forms::CentredStart(Area.left, Area.right - Area.left, Frame.right - Frame.left));
+        EXPECT_EQ(Frame.top,
+            forms::CentredStart(Area.top, Area.bottom - Area.top, Frame.bottom - Frame.top));
+    }
+    ::DestroyWindow(About);
 }
 
 // Moved to a monitor of 144 dpi: the window takes the place the system
@@ -129,8 +200,9 @@ TEST(Win32Form1Test, LaysItselfOutAgainAtANewResolution)
     EXPECT_EQ(Placed.top, 20);
     ExpectAsDesigned(
         Main, forms::Form1Design,
-        [Main](
-            std::size_t Index) { return ::GetDlgItem(Main, int(ControlId::Frame2) + int(Index)); },
+        [Main](std::size_t Index) {
+            return ::GetDlgItem(Main, win32::DesignedControlId(forms::Form1Design, Index));
+        },
         144);
     // The system's face, made for the system's resolution, scaled to the
     // new one.
@@ -144,7 +216,7 @@ TEST(Win32Form1Test, LaysItselfOutAgainAtANewResolution)
     // And back.
     ::SendMessageW(Main, WM_DPICHANGED, MAKEWPARAM(Was, Was), reinterpret_cast<LPARAM>(&Suggested));
     ExpectAsDesigned(Main, forms::Form1Design, [Main](std::size_t Index) {
-        return ::GetDlgItem(Main, int(ControlId::Frame2) + int(Index));
+        return ::GetDlgItem(Main, win32::DesignedControlId(forms::Form1Design, Index));
     });
 }
 
@@ -155,7 +227,7 @@ TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
         std::string Box; // $D: the folder
         int Select; // the list's entry chosen, -1 for none
         std::wstring Typed; // written into the list's field, when not empty
-        ControlId Which;
+        int Which;
         std::vector<std::string> Calls;
         std::vector<std::string> Messages;
         std::string BoxAfter;
@@ -163,14 +235,18 @@ TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
     const std::string Done = "Operazione completata correttamente. Il file è stato suddiviso";
     const Case Cases[] = {
         { "split button, the list untouched, the name trimmed", "  $D/big.bin ", 18, L"",
-            ControlId::Command2, { "SplitFile($D/big.bin, 1900)" }, { Done }, "$D/big.bin" },
-        { "split menu, another entry chosen", "$D/big.bin", 3, L"", ControlId::mnuSuddividi,
-            { "SplitFile($D/big.bin, 400)" }, { Done + "." }, "$D/big.bin" },
+            ControlId(Form1Control::Command2), { "SplitFile($D/big.bin, 1900)" }, { Done },
+            "$D/big.bin" },
+        { "split menu, another entry chosen", "$D/big.bin", 3, L"",
+            MenuEntryId(Form1MenuEntry::mnuSuddividi), { "SplitFile($D/big.bin, 400)" },
+            { Done + "." }, "$D/big.bin" },
         { "split button, a size typed into the list", "$D/big.bin", 18, L"700 Kb",
-            ControlId::Command2, { "SplitFile($D/big.bin, 700)" }, { Done }, "$D/big.bin" },
+            ControlId(Form1Control::Command2), { "SplitFile($D/big.bin, 700)" }, { Done },
+            "$D/big.bin" },
         { "split button, a size the list cannot take", "$D/big.bin", 18, L"grande",
-            ControlId::Command2, {}, { "Scegli" }, "$D/big.bin" },
-        { "join menu, a name not ending in 000", "$D/big.bin", 18, L"", ControlId::mnuUnisci, {},
+            ControlId(Form1Control::Command2), {}, { "Scegli" }, "$D/big.bin" },
+        { "join menu, a name not ending in 000", "$D/big.bin", 18, L"",
+            MenuEntryId(Form1MenuEntry::mnuUnisci), {},
             { "Non è un'estensione valida per un file suddiviso. Devi selezionare il primo dei "
               "file." },
             "$D/big.bin" },
@@ -188,7 +264,7 @@ TEST(Win32Form1Test, ButtonsAndMenuEntriesRunTheProceduresOverTheControls)
         SetBox(B.Form.Text1, In(Each.Box));
         ::SendMessageW(B.Form.Combo1, CB_SETCURSEL, WPARAM(Each.Select), 0);
         if (!Each.Typed.empty()) ::SetWindowTextW(B.Form.Combo1, Each.Typed.c_str());
-        if (Each.Which == ControlId::Command2)
+        if (Each.Which == ControlId(Form1Control::Command2))
             B.Press(Each.Which);
         else
             B.Choose(Each.Which);
@@ -211,9 +287,10 @@ TEST(Win32Form1Test, AJoinWithoutSumsSaysThatOnlyTheHeadersWereChecked)
 {
     const std::string HeadersOnly = " Accanto ai pezzi non c'era il file delle somme: sono state "
                                     "verificate solo le loro intestazioni, non il contenuto.";
-    const std::pair<ControlId, std::string> Cases[] = {
-        { ControlId::Command3, "Operazione completata correttamente. il file è stato ricomposto." },
-        { ControlId::mnuUnisci, "File ricomposto!" },
+    const std::pair<int, std::string> Cases[] = {
+        { ControlId(Form1Control::Command3),
+            "Operazione completata correttamente. il file è stato ricomposto." },
+        { MenuEntryId(Form1MenuEntry::mnuUnisci), "File ricomposto!" },
     };
     for (const auto& [Which, Success] : Cases) {
         SCOPED_TRACE(Success);
@@ -225,7 +302,7 @@ TEST(Win32Form1Test, AJoinWithoutSumsSaysThatOnlyTheHeadersWereChecked)
             ASSERT_TRUE(::DeleteFileW(WidePath(B.Folder / Name).c_str()));
         SetBox(B.Form.Text1, B.Folder / "prova.000");
         B.Host.Answers = { MessageAnswer::Yes };
-        if (Which == ControlId::Command3)
+        if (Which == ControlId(Form1Control::Command3))
             B.Press(Which);
         else
             B.Choose(Which);
@@ -336,7 +413,8 @@ TEST(Win32Form1Test, ACloseAskedForDuringACommandWaitsForItsEnd)
         Host.Window = Form.Handle();
         Host.Answers = { MessageAnswer::No };
         SetBox(Form.Text1, Folder.Write("x.000", "niente"));
-        ::SendMessageW(Form.Handle(), WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
+        ::SendMessageW(
+            Form.Handle(), WM_COMMAND, MAKEWPARAM(MenuEntryId(Form1MenuEntry::mnuUnisci), 0), 0);
         EXPECT_EQ(Host.Open, std::vector<bool> { true });
         EXPECT_EQ(Host.Messages().size(), 2u); // the question, then the join's failure
         EXPECT_FALSE(::IsWindow(Host.Window));

@@ -82,8 +82,8 @@ TEST(Win32JoinAfterKillTest, TheWindowPutsTheSetRightInABoxOfItsOwnThenJoinsIt)
         if (!Form.Create()) GTEST_SKIP() << NoWindowHere;
         Host.Answers.assign(Case.Answers.begin(), Case.Answers.end());
         ::SetWindowTextW(Form.Text1, WideFromUtf8(First).c_str());
-        ::SendMessageW(
-            Form.Handle(), WM_COMMAND, MAKEWPARAM(int(win32::ControlId::mnuUnisci), 0), 0);
+        ::SendMessageW(Form.Handle(), WM_COMMAND,
+            MAKEWPARAM(win32::MenuEntryId(forms::Form1MenuEntry::mnuUnisci), 0), 0);
 
         const std::vector<RecordedMessage> Shown = Host.Messages();
         ASSERT_FALSE(Shown.empty());

@@ -29,10 +29,14 @@
 namespace fettarola::testing {
 namespace {
 
+using forms::Form1Control;
+using forms::Form1MenuEntry;
 using win32::ControlId;
+using win32::MenuEntryId;
 
 struct Texts {
     std::wstring Frame2, Command1, Command2, Command3, Frame3;
+    std::wstring SizeChosen; // the size list's field at start
     std::wstring FileMenu, SelectEntry, CloseEntry, InfoMenu, AboutEntry;
     std::wstring Command2Tip;
     std::wstring AboutCredit, AboutNoteStart, AboutSiteTip;
@@ -48,6 +52,7 @@ const Texts English {
     L"Split",
     L"Join",
     L"Select the size",
+    L"1900 Kb",
     L"&File",
     L"Select File",
     L"Close",
@@ -70,6 +75,7 @@ const Texts Italian {
     L"Suddividi",
     L"Unisci",
     L"Seleziona le dimensioni",
+    L"1900 Kb",
     L"&File",
     L"Seleziona File",
     L"Chiudi",
@@ -156,6 +162,7 @@ TEST_F(LanguageTest, TheWindowItsMenusTipsAndAboutBox)
     EXPECT_EQ(TextOf(Form.Command2), Is.Command2);
     EXPECT_EQ(TextOf(Form.Command3), Is.Command3);
     EXPECT_EQ(TextOf(Form.Frame3), Is.Frame3);
+    EXPECT_EQ(TextOf(Form.Combo1), Is.SizeChosen);
     EXPECT_TRUE(TipsOf(Main).contains(Is.Command2Tip));
 
     HMENU Bar = ::GetMenu(Main);
@@ -165,12 +172,13 @@ TEST_F(LanguageTest, TheWindowItsMenusTipsAndAboutBox)
     EXPECT_EQ(MenuText(::GetSubMenu(Bar, 0), 3), Is.CloseEntry);
     EXPECT_EQ(MenuText(::GetSubMenu(Bar, 1), 0), Is.AboutEntry);
 
-    ::SendMessageW(Main, WM_COMMAND, MAKEWPARAM(int(ControlId::mnuAbout), 0), 0);
+    ::SendMessageW(Main, WM_COMMAND, MAKEWPARAM(MenuEntryId(Form1MenuEntry::mnuAbout), 0), 0);
     HWND About = Form.About().Handle();
     ASSERT_NE(About, nullptr) << "the About box did not open";
     EXPECT_EQ(TextOf(About), L"Fettarola 2.0");
-    EXPECT_EQ(TextOf(::GetDlgItem(About, int(win32::AboutControl::Label2))), Is.AboutCredit);
-    EXPECT_TRUE(TextOf(::GetDlgItem(About, int(win32::AboutControl::Text1)))
+    EXPECT_EQ(TextOf(::GetDlgItem(About, win32::AboutControlId(forms::AboutPart::Label2))),
+        Is.AboutCredit);
+    EXPECT_TRUE(TextOf(::GetDlgItem(About, win32::AboutControlId(forms::AboutPart::Text1)))
                     .starts_with(Is.AboutNoteStart));
     EXPECT_TRUE(TipsOf(About).contains(Is.AboutSiteTip));
     ::DestroyWindow(About);
@@ -247,14 +255,14 @@ TEST_F(LanguageTest, TheProgramShowsItsWindowAndItsMessages)
     const Texts& Is = *Expected;
     // The system keeps each control's text where another program reads it.
     EXPECT_EQ(TextOf(Main), L"Fettarola");
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Frame2))), Is.Frame2);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Command1))), Is.Command1);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Command2))), Is.Command2);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Command3))), Is.Command3);
-    EXPECT_EQ(TextOf(::GetDlgItem(Main, int(ControlId::Frame3))), Is.Frame3);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Frame2))), Is.Frame2);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Command1))), Is.Command1);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Command2))), Is.Command2);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Command3))), Is.Command3);
+    EXPECT_EQ(TextOf(::GetDlgItem(Main, ControlId(Form1Control::Frame3))), Is.Frame3);
 
     // File, Unisci on prova.zip: the message box names what is wrong.
-    ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(int(ControlId::mnuUnisci), 0), 0);
+    ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(MenuEntryId(Form1MenuEntry::mnuUnisci), 0), 0);
     HWND Box = Started.Window(L"#32770");
     ASSERT_NE(Box, nullptr) << "fettarola.exe showed no message";
     EXPECT_EQ(TextOf(Box), Is.ErrorTitle);

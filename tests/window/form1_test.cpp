@@ -7,6 +7,7 @@
 #include "qthost/twips.h"
 #include "tests/support/designed_qt.h"
 #include "tests/support/recording_engine.h"
+#include "tests/support/scoped_catalogue.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +124,7 @@ class Form1Test : public QObject {
     Q_OBJECT
 private slots:
     void startsEmptyWith1900KbSelected();
+    void takesTheSizeUnitFromTheCatalogue();
     void placesControlsInTwips();
     void centresTheFrame_data();
     void centresTheFrame();
@@ -178,6 +180,21 @@ void Form1Test::startsEmptyWith1900KbSelected()
     QVERIFY(!B.Form.Command2->isDefault());
 }
 
+void Form1Test::takesTheSizeUnitFromTheCatalogue()
+{
+    // The English catalogue's unit is the Italian one: a unit of the test's
+    // own shows that the list takes it from the catalogue.
+    const ScopedCatalogue Units { { " Kb", " KiB" } };
+    Bench B;
+    QCOMPARE(B.Form.Combo1->itemText(0), QStringLiteral("100 KiB"));
+    QCOMPARE(B.Form.Combo1->currentText(), QStringLiteral("1900 KiB"));
+    // The entry chosen is still its size.
+    B.Form.Text1->setText(B.In(QStringLiteral("$D/big.bin")));
+    B.Run(Command::Split);
+    QCOMPARE(ToList(B.Engine.Calls), B.In(QStringList { "SplitFile($D/big.bin, 1900)" }));
+    QCOMPARE(B.Host.Messages().size(), std::size_t(1));
+}
+
 void Form1Test::placesControlsInTwips()
 {
     // 15 twips to the pixel at 96 dpi, rounded to the nearest.
@@ -187,6 +204,33 @@ void Form1Test::placesControlsInTwips()
     QCOMPARE(TwipsToPixels(1440, 120), 120);
     Bench B;
     CompareWithDesign(B.Form.centralWidget(), forms::Form1Design);
+
+    // The window's own handles on its controls and menu entries are the
+    // rows' of the description, which names them.
+    using forms::Form1Control;
+    const std::pair<QObject*, Form1Control> Controls[] = {
+        { B.Form.Frame2, Form1Control::Frame2 },
+        { B.Form.Text1, Form1Control::Text1 },
+        { B.Form.Command1, Form1Control::Command1 },
+        { B.Form.Command2, Form1Control::Command2 },
+        { B.Form.Command3, Form1Control::Command3 },
+        { B.Form.Frame3, Form1Control::Frame3 },
+        { B.Form.Combo1, Form1Control::Combo1 },
+    };
+    for (const auto& [Made, Row] : Controls)
+        QCOMPARE(Made->objectName(), QString::fromUtf8(forms::Design(Row).Name));
+    using forms::Form1MenuEntry;
+    const std::pair<QAction*, Form1MenuEntry> Entries[] = {
+        { B.Form.mnuSeleziona, Form1MenuEntry::mnuSeleziona },
+        { B.Form.mnuSuddividi, Form1MenuEntry::mnuSuddividi },
+        { B.Form.mnuUnisci, Form1MenuEntry::mnuUnisci },
+        { B.Form.mnuChiudi, Form1MenuEntry::mnuChiudi },
+        { B.Form.mnuAbout, Form1MenuEntry::mnuAbout },
+    };
+    for (const auto& [Made, Row] : Entries) {
+        QCOMPARE(Made->objectName(), QString::fromUtf8(forms::Design(Row).Name));
+        QCOMPARE(Made->text(), InUse(forms::Design(Row).Caption));
+    }
 }
 
 void Form1Test::centresTheFrame_data()

@@ -23,12 +23,18 @@
 namespace fettarola::testing {
 namespace {
 
-using win32::AboutControl;
+using forms::AboutPart;
 
 // The box the running test opened.
 win32::frmAbout* About = nullptr;
 
-HWND Item(AboutControl Id) { return GetDlgItem(About->Handle(), int(Id)); }
+HWND Item(AboutPart Part) { return GetDlgItem(About->Handle(), win32::AboutControlId(Part)); }
+
+// The box's control at Index of its description.
+HWND ItemAt(std::size_t Index)
+{
+    return GetDlgItem(About->Handle(), win32::DesignedControlId(forms::AboutDesign, Index));
+}
 
 // Counts the shown dialog boxes into the int at Count.
 BOOL CALLBACK CountShownBoxes(HWND Each, LPARAM Count)
@@ -124,17 +130,13 @@ TEST_F(AboutBoxTest, OpensOnceOwnerlessWithTheFocusOnSystemInfo)
     EXPECT_EQ(ExStyle & (WS_EX_TOOLWINDOW | WS_EX_APPWINDOW), 0u);
     EXPECT_NE(SendMessageW(Box, WM_GETICON, ICON_BIG, 0), 0);
 
-    EXPECT_EQ(GetFocus(), Item(AboutControl::cmdSysInfo));
+    EXPECT_EQ(GetFocus(), Item(AboutPart::cmdSysInfo));
     EXPECT_EQ(SendMessageW(Box, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
 }
 
 TEST_F(AboutBoxTest, StandsAsDesigned)
 {
-    ExpectAsDesigned(Box, forms::AboutDesign, [](std::size_t Index) {
-        return Item(Index == std::size_t(forms::Index(forms::AboutPart::cmdOK))
-                ? AboutControl::cmdOK
-                : AboutControl(100 + int(Index)));
-    });
+    ExpectAsDesigned(Box, forms::AboutDesign, ItemAt);
     // The description in pixels, at the resolution it was drawn for.
     if (win32::ScreenDotsPerInch() == 96) {
         RECT Client {};
@@ -143,15 +145,14 @@ TEST_F(AboutBoxTest, StandsAsDesigned)
         EXPECT_EQ(Client.bottom, 281);
     }
     // The note: nine lines.
-    const std::string Note = Win32TextOf(Item(AboutControl::Text1));
+    const std::string Note = Win32TextOf(Item(AboutPart::Text1));
     std::size_t Lines = 1;
     for (std::size_t At = Note.find("\r\n"); At != std::string::npos;
          At = Note.find("\r\n", At + 2))
         ++Lines;
     EXPECT_EQ(Lines, 9u);
     // A credit too wide for its place is cut, never wrapped over the next.
-    for (const AboutControl Id :
-        { AboutControl::Label2, AboutControl::Label3, AboutControl::Label4 })
+    for (const AboutPart Id : { AboutPart::Label2, AboutPart::Label3, AboutPart::Label4 })
         EXPECT_EQ(GetWindowLongW(Item(Id), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
 }
 
@@ -173,20 +174,12 @@ TEST_F(AboutBoxTest, LaysItselfOutAgainAtANewResolution)
     GetWindowRect(Box, &Placed);
     EXPECT_EQ(Placed.left, 40);
     EXPECT_EQ(Placed.top, 30);
-    ExpectAsDesigned(
-        Box, forms::AboutDesign,
-        [](std::size_t Index) {
-            return Item(Index == std::size_t(forms::Index(forms::AboutPart::cmdOK))
-                    ? AboutControl::cmdOK
-                    : AboutControl(100 + int(Index)));
-        },
-        144);
+    ExpectAsDesigned(Box, forms::AboutDesign, ItemAt, 144);
 }
 
 TEST_F(AboutBoxTest, PicturesAndColours)
 {
-    auto Icon
-        = reinterpret_cast<HICON>(SendMessageW(Item(AboutControl::Image1), STM_GETICON, 0, 0));
+    auto Icon = reinterpret_cast<HICON>(SendMessageW(Item(AboutPart::Image1), STM_GETICON, 0, 0));
     ASSERT_NE(Icon, nullptr) << "no icon: are the resources linked?";
     ICONINFO Info {};
     ASSERT_TRUE(GetIconInfo(Icon, &Info));
@@ -197,16 +190,16 @@ TEST_F(AboutBoxTest, PicturesAndColours)
     DeleteObject(Info.hbmMask);
 
     auto Logo = reinterpret_cast<HBITMAP>(
-        SendMessageW(Item(AboutControl::Image2), STM_GETIMAGE, IMAGE_BITMAP, 0));
+        SendMessageW(Item(AboutPart::Image2), STM_GETIMAGE, IMAGE_BITMAP, 0));
     ASSERT_NE(Logo, nullptr);
     GetObjectW(Logo, sizeof Picture, &Picture);
     EXPECT_EQ(Picture.bmWidth, 78);
     EXPECT_EQ(Picture.bmHeight, 24);
-    EXPECT_TRUE(GetWindowLongW(Item(AboutControl::Image2), GWL_STYLE) & WS_BORDER);
+    EXPECT_TRUE(GetWindowLongW(Item(AboutPart::Image2), GWL_STYLE) & WS_BORDER);
 
     // Frames and labels ask the box for their colours.
-    for (const AboutControl Id : { AboutControl::Frame1, AboutControl::Frame2, AboutControl::Label1,
-             AboutControl::Label4 }) {
+    for (const AboutPart Id :
+        { AboutPart::Frame1, AboutPart::Frame2, AboutPart::Label1, AboutPart::Label4 }) {
         HDC Paint = GetDC(Item(Id));
         const LRESULT Brush = SendMessageW(
             Box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(Paint), LPARAM(Item(Id)));
@@ -245,7 +238,7 @@ TEST_F(AboutBoxTest, TheSiteFrameHasItsTip)
     EXPECT_EQ(Utf8FromWide(Text), "Esempio - il sito degli esempi");
     // Over the frame, which lets the mouse through to the box.
     RECT Frame {};
-    GetWindowRect(Item(AboutControl::Frame1), &Frame);
+    GetWindowRect(Item(AboutPart::Frame1), &Frame);
     MapWindowPoints(HWND_DESKTOP, Box, reinterpret_cast<POINT*>(&Frame), 2);
     EXPECT_EQ(Tool.hwnd, Box);
     EXPECT_TRUE(EqualRect(&Tool.rect, &Frame));
@@ -253,9 +246,9 @@ TEST_F(AboutBoxTest, TheSiteFrameHasItsTip)
 
 struct KeyCase {
     const char* Name;
-    AboutControl Focused;
+    AboutPart Focused;
     WPARAM Key;
-    AboutControl FocusAfter; // when the box stays open
+    AboutPart FocusAfter; // when the box stays open
     bool Closes;
     bool StartsTool;
 };
@@ -289,30 +282,29 @@ TEST_P(AboutBoxKeys, GoThroughTheDialogManager)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AboutBoxKeys,
-    ::testing::Values(KeyCase { "TabFromSystemInfoToOK", AboutControl::cmdSysInfo, VK_TAB,
-                          AboutControl::cmdOK, false, false },
-        KeyCase {
-            "TabFromOKToTheNote", AboutControl::cmdOK, VK_TAB, AboutControl::Text1, false, false },
-        KeyCase { "TabFromTheNoteToSystemInfo", AboutControl::Text1, VK_TAB,
-            AboutControl::cmdSysInfo, false, false },
-        KeyCase { "EnterOnSystemInfoStartsTheTool", AboutControl::cmdSysInfo, VK_RETURN,
-            AboutControl::cmdSysInfo, false, true },
-        KeyCase { "EnterOnOKCloses", AboutControl::cmdOK, VK_RETURN, {}, true, false },
-        KeyCase { "EnterInTheNotePressesOK", AboutControl::Text1, VK_RETURN, {}, true, false },
-        KeyCase { "EscOnSystemInfoCloses", AboutControl::cmdSysInfo, VK_ESCAPE, {}, true, false },
-        KeyCase { "EscInTheNoteCloses", AboutControl::Text1, VK_ESCAPE, {}, true, false }),
+    ::testing::Values(KeyCase { "TabFromSystemInfoToOK", AboutPart::cmdSysInfo, VK_TAB,
+                          AboutPart::cmdOK, false, false },
+        KeyCase { "TabFromOKToTheNote", AboutPart::cmdOK, VK_TAB, AboutPart::Text1, false, false },
+        KeyCase { "TabFromTheNoteToSystemInfo", AboutPart::Text1, VK_TAB, AboutPart::cmdSysInfo,
+            false, false },
+        KeyCase { "EnterOnSystemInfoStartsTheTool", AboutPart::cmdSysInfo, VK_RETURN,
+            AboutPart::cmdSysInfo, false, true },
+        KeyCase { "EnterOnOKCloses", AboutPart::cmdOK, VK_RETURN, {}, true, false },
+        KeyCase { "EnterInTheNotePressesOK", AboutPart::Text1, VK_RETURN, {}, true, false },
+        KeyCase { "EscOnSystemInfoCloses", AboutPart::cmdSysInfo, VK_ESCAPE, {}, true, false },
+        KeyCase { "EscInTheNoteCloses", AboutPart::Text1, VK_ESCAPE, {}, true, false }),
     [](const ::testing::TestParamInfo<KeyCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(AboutBoxTest, OpensAgainFromItsDesignedState)
 {
-    SetWindowTextW(Item(AboutControl::Text1), L"cambiato");
+    SetWindowTextW(Item(AboutPart::Text1), L"cambiato");
     SendMessageW(Box, WM_COMMAND, IDOK, 0);
     Pump();
     ASSERT_EQ(Opened.Handle(), nullptr);
     Opened.Show();
     Pump();
     ASSERT_NE(Opened.Handle(), nullptr);
-    EXPECT_EQ(Win32TextOf(Item(AboutControl::Text1)).rfind("Grazie", 0), 0u);
+    EXPECT_EQ(Win32TextOf(Item(AboutPart::Text1)).rfind("Grazie", 0), 0u);
 }
 
 } // namespace
