@@ -5,7 +5,7 @@
 #include "cli/cli_texts.h"
 #include "cli/exit_status.h"
 #include "cli/formatted_text.h"
-#include "engine/set_check.h"
+#include "commands/check_command.h"
 #include "system/console.h"
 #include "system/system_files.h"
 
@@ -119,9 +119,9 @@ void PrintTemporary(std::FILE* Output, const TemporaryReport& Temporary)
 
 int CheckCommand(const std::string& FirstPiece, std::FILE* Output, std::FILE* Errors)
 {
-    const SetReport Report = CheckSet(*MakeSystemFiles(), FirstPiece);
-    if (Report.Recovered != Recovery::None)
-        PrintTo(Errors, "%s\n", RecoveryMessage(Report.Recovered, FirstPiece).c_str());
+    const CheckResult Checked = CheckSetCommand(*MakeSystemFiles(), FirstPiece);
+    const SetReport& Report = Checked.Report;
+    if (!Checked.Recovered.empty()) PrintTo(Errors, "%s\n", Checked.Recovered.c_str());
     if (!Report.Output.empty()) {
         PrintText(
             Output, said::CheckJoinedFile, Report.Output.c_str(), int(Report.First.PieceCount));

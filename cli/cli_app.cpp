@@ -12,7 +12,6 @@
 #include "commands/commands.h"
 #include "commands/piece_size.h"
 #include "engine/piece_header.h"
-#include "engine/split_file.h"
 #include "engine/sums_file.h"
 #include "host/failures.h"
 #include "system/console.h"
@@ -265,10 +264,11 @@ int SplitInput(ConsoleHost& Host, const CommandLine& Line, std::int64_t PieceSiz
         return Code(ExitStatus::Failure);
     }
     const std::unique_ptr<ReadFile> Stream = OpenStandardInput();
-    const bool Done = SplitStreamInto(Host, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
+    PieceEngine Engine;
+    const CommandResult Result
+        = SplitStreamCommand(Host, Engine, *Stream, *Line.Name, PieceSize, Line.Into.value_or(""));
     Host.EndProgress();
-    return Finish({ Done, Done ? std::string() : std::string(texts::SplitFailed) },
-        SplitSuccess(Host.Made()), Line, Errors);
+    return Finish(Result, SplitSuccess(Host.Made()), Line, Errors);
 }
 
 int Split(const CommandLine& Line, std::FILE* Errors, std::FILE* Input)

@@ -16,6 +16,13 @@ CommandResult SplitCommand(HostServices& Host, PieceEngine& Engine, const std::s
     return { Done, std::string(Done ? Success : texts::SplitFailed) };
 }
 
+CommandResult SplitStreamCommand(HostServices& Host, PieceEngine& Engine, ReadFile& Stream,
+    const std::string& Name, std::int64_t PieceSize, const std::string& Folder)
+{
+    const bool Done = Engine.SplitStream(Host, Stream, Name, PieceSize, Folder);
+    return { Done, std::string(Done ? texts::SplitDoneMenu : texts::SplitFailed) };
+}
+
 namespace {
 
 CommandResult Join(HostServices& Host, PieceEngine& Engine, const std::string& Filename, Entry From,

@@ -35,6 +35,11 @@ struct CommandResult {
 CommandResult SplitCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
     std::int64_t PieceSize, Entry From, const std::string& Folder = {});
 
+// The command line's split of its standard input: Stream, read once in
+// order, cut as a file called Name would be.
+CommandResult SplitStreamCommand(HostServices& Host, PieceEngine& Engine, ReadFile& Stream,
+    const std::string& Name, std::int64_t PieceSize, const std::string& Folder = {});
+
 // Refuses, with the wrong-name warning, a name that does not end in "000".
 CommandResult JoinCommand(HostServices& Host, PieceEngine& Engine, const std::string& Filename,
     Entry From, const std::string& Folder = {});

@@ -13,6 +13,12 @@ bool PieceEngine::SplitFile(HostServices& Host, const std::string& Filename, std
     return SplitFileInto(Host, Filename, PieceSize, Folder);
 }
 
+bool PieceEngine::SplitStream(HostServices& Host, ReadFile& Stream, const std::string& Name,
+    std::int64_t PieceSize, const std::string& Folder)
+{
+    return SplitStreamInto(Host, Stream, Name, PieceSize, Folder);
+}
+
 JoinOutcome PieceEngine::AssembleFile(
     HostServices& Host, const std::string& Filename, const std::string& Folder)
 {

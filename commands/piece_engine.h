@@ -19,6 +19,9 @@ public:
     // PieceSize data bytes a piece; Folder empty: beside the source.
     virtual bool SplitFile(HostServices& Host, const std::string& Filename, std::int64_t PieceSize,
         const std::string& Folder = {});
+    // Stream, read once in order, cut as a file called Name would be.
+    virtual bool SplitStream(HostServices& Host, ReadFile& Stream, const std::string& Name,
+        std::int64_t PieceSize, const std::string& Folder = {});
     // Folder empty: beside the pieces. Whether every byte was checked
     // against the set's sums, or only the pieces' headers.
     virtual JoinOutcome AssembleFile(

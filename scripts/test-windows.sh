@@ -39,16 +39,10 @@ run_suite() {
   # Windows the tests open go to Wine's null driver: no X display is
   # needed, and none is disturbed.
   "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
-  # Under load Wine now and then fails to start a test program at all, and
-  # CTest, which lists the Windows tests by running them, then stops before
-  # any test. The whole run is made once more, and told: a test that
-  # really fails fails again.
-  if [ "$status" -ne 0 ]; then
-    echo "test-windows: the $(basename "$build") run failed (status $status); running it once more" >&2
-    status=0
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" || status=$?
-  fi
+  # A failure stands: a rerun only tells whether it was flaky, and only a
+  # test listed as a known Wine quirk, with its reason, is forgiven.
+  "$top/scripts/run-ctest.sh" "$build" "$top/tests/known_wine_quirks.txt" \
+    --output-on-failure -j"$(nproc)" || status=$?
   wineserver -k || true
   return "$status"
 }

@@ -6,9 +6,11 @@
 #include "tests/support/temp_folder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -16,6 +18,14 @@
 
 namespace fettarola::testing {
 namespace {
+
+// The most a program may widen a pipe to, as the system says.
+std::int64_t LargestPipe()
+{
+    std::int64_t Bytes = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> Bytes;
+    return Bytes;
+}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -325,7 +335,10 @@ TEST_F(CliTest, AnInterruptedRunRemovesWhatItWroteAndExitsWithTheSignal)
         SCOPED_TRACE(Signal);
         bool Caught = false;
         CliRun Split = RunCli({ "split", Path }, { .WhileRunning = [&](pid_t Child) {
-            for (int Try = 0; Try < 200000 && !Caught; ++Try) {
+            // Waited for by the clock, not by a count of looks, which a
+            // loaded machine can spend before the program has begun.
+            const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!Caught && std::chrono::steady_clock::now() < Until) {
                 if (!NameStartingWith(Folder, "grande.0").empty()) {
                     ::kill(Child, SIGSTOP);
                     Caught = true;
@@ -564,10 +577,13 @@ TEST_F(CliTest, JoinsToStandardOutput)
     }
 
     // A reader that goes after a few bytes ends the join as it ends cat.
-    // The set is larger than the pipe can hold (the program asks for 512
-    // KiB), so that the program is still writing when the reader goes.
+    // The set is larger than any pipe the program may ask for (it asks for
+    // 512 KiB; the system grants no more than pipe-max-size), so that the
+    // program is still writing when the reader goes, however slowly the
+    // reader comes: with a set that fits the pipe, the whole join may go
+    // through first and rightly end in success.
     TempFolder Larger;
-    const std::string Long = PatternBytes(3 << 20, 2);
+    const std::string Long = PatternBytes(3 * std::max<std::int64_t>(LargestPipe(), 1 << 20), 2);
     ASSERT_EQ(RunCli({ "split", Larger.Write("lungo.bin", Long), "-qb", "1m" }).Status, 0);
     const std::vector<std::string> LargerSet = Larger.Names();
     const std::string Pipe = Out / "pipe";
@@ -695,7 +711,8 @@ TEST_F(CliTest, SplitsStandardInputUnderTheNameGiven)
     const CliRun Cut = RunCli({ "split", "-", "--name", Stopped / "dati.bin" },
         { .WhileRunning =
                 [&](pid_t Child) {
-                    for (int Try = 0; Try < 200000 && !Waiting; ++Try)
+                    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                    while (!Waiting && std::chrono::steady_clock::now() < Until)
                         Waiting = !NameStartingWith(Stopped, ".fettarola-").empty();
                     ::kill(Child, SIGINT);
                 },

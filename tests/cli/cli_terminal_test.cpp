@@ -6,8 +6,10 @@
 #include "tests/cli/cli_run.h"
 #include "tests/cli/cli_terminal.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <unistd.h>
 
 namespace fettarola::testing {
@@ -28,6 +30,90 @@ TEST(CliTerminalTest, AnInterruptedQuestionLeavesItsLineBehind)
     const std::vector<std::string> Rows = DrawnRows(Join.Screen());
     ASSERT_FALSE(Rows.empty());
     EXPECT_EQ(Rows.back(), "fettarola-cli: interrotto") << Join.Screen();
+}
+
+// Each answer typed at the join's questions, as a user types it and ends
+// it with Enter: the first question, whether to join, and then, that
+// answered Yes, whether to replace another file at the joined file's name.
+// Only the yes of the program's language is Yes ("s", "sì", and "y" as
+// always); Italian's yes stands in English too, and a bare Enter is No.
+TEST(CliTerminalTest, EachAnswerTypedAtTheJoinsQuestionsMeansWhatItSays)
+{
+    struct Language {
+        const char* Name;
+        std::vector<std::string> Before; // the environment that chooses it
+        const char* JoinAsked;
+        const char* ReplaceAsked; // null: that question is left to the Italian rows
+        std::vector<std::string> Yes; // of the answers typed below
+    };
+    const Language Languages[] = {
+        { "Italian", {}, "Ricompongo il file? [s/N] ", "Sostituirlo? [s/N] ", { "y", "s", "sì" } },
+        { "English", { "env", "LANGUAGE=en", "LANG=en_US.UTF-8" }, "Join the file? [y/N] ", nullptr,
+            { "y", "s", "sì", "yes" } },
+    };
+    const char* const Typed[] = { "", "n", "no", "y", "s", "sì", "yes", "forse" };
+    const std::string Source = PatternBytes(250000);
+    TempFolder Set;
+    ASSERT_EQ(RunCli({ "split", Set.Write("prova.zip", Source), "-qb", "100k" }).Status, 0);
+    ASSERT_EQ(::unlink((Set / "prova.zip").c_str()), 0);
+    const std::vector<std::string> Pieces = Set.Names();
+    const std::string Other = "un altro file";
+    for (const Language& In : Languages) {
+        if (!In.Before.empty()) {
+            const locale_t Found = ::newlocale(LC_ALL_MASK, "en_US.UTF-8", locale_t {});
+            // The English rows come last: the Italian ones have run.
+            if (Found == locale_t {})
+                GTEST_SKIP() << "the locale en_US.UTF-8 is not installed (Debian: locales-all)";
+            ::freelocale(Found);
+        }
+        for (const bool Replacing : { false, true }) {
+            if (Replacing && In.ReplaceAsked == nullptr) continue;
+            for (const std::string Answer : Typed) {
+                SCOPED_TRACE(std::string(In.Name) + (Replacing ? ", replace" : ", join")
+                    + ": typed \"" + Answer + "\"");
+                const bool Yes = std::ranges::find(In.Yes, Answer) != In.Yes.end();
+                TempFolder Into;
+                if (Replacing) Into.Write("prova.zip", Other);
+                TerminalRun Join(
+                    { "join", Set / "prova.000", "--into", Into.path() }, 80, In.Before);
+                ASSERT_TRUE(Join.WaitFor(In.JoinAsked)) << Join.Screen();
+                if (Replacing) {
+                    ASSERT_TRUE(Join.WaitUntilAsleep());
+                    Join.Type("s\n");
+                    ASSERT_TRUE(Join.WaitFor(In.ReplaceAsked)) << Join.Screen();
+                }
+                // A key typed before the program reads would come too early.
+                ASSERT_TRUE(Join.WaitUntilAsleep());
+                Join.Type(Answer + "\n");
+                EXPECT_EQ(Join.Finish(), Yes ? 0 : 1) << Join.Screen();
+                const std::vector<std::string> Left = Yes || Replacing
+                    ? std::vector<std::string> { "prova.zip" }
+                    : std::vector<std::string> {};
+                EXPECT_EQ(Into.Names(), Left);
+                // Yes: the joined bytes; No: the other file as it was.
+                if (!Left.empty()) {
+                    EXPECT_TRUE(ReadAll(Into / "prova.zip") == (Yes ? Source : Other));
+                }
+                EXPECT_EQ(Set.Names(), Pieces);
+            }
+        }
+    }
+}
+
+// A split waits for no answer at a terminal either: a user's file at a
+// piece's name is kept, answered No for the user, who is told that --force
+// answers Yes. A split that waited would be killed by Finish.
+TEST(CliTerminalTest, ASplitAsksNothingAtATerminal)
+{
+    TempFolder Folder;
+    const std::string Path = Folder.Write("dati.bin", PatternBytes(250000));
+    Folder.Write("dati.001", "un file dell'utente");
+    TerminalRun Split({ "split", Path, "-b", "100k" }, 80);
+    EXPECT_EQ(Split.Finish(), 1) << Split.Screen();
+    EXPECT_NE(Split.Screen().find("[s/N] No (risponde Sì l'opzione --force)"), std::string::npos)
+        << Split.Screen();
+    EXPECT_EQ(ReadAll(Folder / "dati.001"), "un file dell'utente");
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string> { "dati.001", "dati.bin" }));
 }
 
 // Binary bytes are kept from a terminal, as gzip -c keeps them.
