@@ -34,7 +34,7 @@ comment_of() {
     *.cpp | *.h | *.h.in | *.rc) comment='//|' ;;
     *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.bash-completion) comment='#|' ;;
     *.po | */LINGUAS | *.desktop | *.dict | *.rules) comment='#|' ;;
-    */.clang-format | */.gitignore | */.git-blame-ignore-revs) comment='#|' ;;
+    */.clang-format | */.gitignore | */.git-blame-ignore-revs | */known_wine_quirks.txt) comment='#|' ;;
     *.reg) comment=';|' ;;
     *.xml | *.manifest) comment='<!--| -->' ;;
     *.1.in) comment='.\"|' ;;
