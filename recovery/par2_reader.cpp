@@ -6,12 +6,16 @@
 #include "recovery/par2_packets.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 
 namespace fettarola::recovery {
 
 namespace {
+
+constexpr std::array KnownTypes { MainType, FileDescriptionType, SliceChecksumType,
+    RecoverySliceType };
 
 struct Packet {
     Md5Digest SetId;
@@ -34,7 +38,11 @@ void FindPackets(std::string_view Bytes, std::vector<Packet>& Found)
         const std::size_t Start = Bytes.find(PacketMagic, At);
         if (Start == std::string_view::npos || Bytes.size() - Start < PacketHeaderSize) return;
         const std::uint64_t Length = ReadNumber(Bytes.substr(Start + 8), 8);
-        if (Length < PacketHeaderSize || Length % 4 != 0 || Length > Bytes.size() - Start
+        // Only the packets read below are worth hashing: a type of another
+        // kind is passed over before its MD5 is computed.
+        const std::string_view Type = Bytes.substr(Start + 48, 16);
+        if (std::find(KnownTypes.begin(), KnownTypes.end(), Type) == KnownTypes.end()
+            || Length < PacketHeaderSize || Length % 4 != 0 || Length > Bytes.size() - Start
             || Md5(Bytes.substr(Start + 32, Length - 32)) != DigestAt(Bytes.substr(Start + 16))) {
             At = Start + 1;
             continue;

@@ -10,6 +10,8 @@ namespace fettarola::recovery {
 
 namespace {
 
+constexpr std::size_t SpareRows = 16;
+
 // Target ^= Factor * Source; Source may be shorter than Target (zeros
 // after its end add nothing).
 void AddProduct(FieldWord Factor, std::string_view Source, std::string& Target)
@@ -69,7 +71,9 @@ std::optional<std::vector<std::string>> RebuildInputSlices(std::size_t SliceSize
     // row, its steps repeated on Combination (the identity at first), finds
     // for each missing slice the sum of recovery rows that leaves it alone;
     // a dependent row is passed over and the next one tried.
-    const std::size_t Rows = Recovery.size();
+    // A few spare rows stand in for dependent ones; more would only cost a
+    // matrix that grows with their square.
+    const std::size_t Rows = std::min(Recovery.size(), Unknowns + SpareRows);
     std::vector<std::vector<FieldWord>> Matrix(Rows, std::vector<FieldWord>(Unknowns));
     std::vector<std::vector<FieldWord>> Combination(Rows, std::vector<FieldWord>(Rows, 0));
     for (std::size_t Row = 0; Row < Rows; ++Row) {

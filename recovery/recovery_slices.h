@@ -53,7 +53,8 @@ struct GivenRecoverySlice {
 
 // The input slices numbered Missing, rebuilt (SliceSize bytes each, in the
 // order of Missing) from every other input slice, Intact, and the recovery
-// slices Recovery (distinct exponents). Nothing when the recovery slices
+// slices Recovery (distinct exponents; only the first few beyond the
+// missing slices' number are tried). Nothing when the recovery slices
 // cannot determine them: fewer than the missing slices, or too few
 // independent ones among them.
 std::optional<std::vector<std::string>> RebuildInputSlices(std::size_t SliceSize,
