@@ -122,6 +122,12 @@ std::optional<FoundRecoverySet> SetOf(const std::vector<const Packet*>& Packets)
         if (SliceCount > MostInputSlices) return std::nullopt;
         Found.Set.Files.push_back(std::move(*Input));
     }
+    // Slices longer than every file serve no set, and checking a short file
+    // against one would hash all its padding: such a set is not read.
+    std::vector<std::uint64_t> Lengths;
+    for (const InputFile& File : Found.Set.Files)
+        Lengths.push_back(File.Length);
+    if (Found.Set.SliceSize > OneSlicePerFile(Lengths)) return std::nullopt;
     for (const Packet* Candidate : Packets) {
         if (Candidate->Type != RecoverySliceType
             || Candidate->Body.size() != 4 + Found.Set.SliceSize)

@@ -27,8 +27,9 @@ struct FoundRecoverySet {
 
 // The set in Files, the bytes of its .par2 files in any order: nothing when
 // no set's description (its Main packet, and every input file's description
-// and slice checksums) is found whole, or when it names a file outside the
-// set's folder. Never throws on any bytes.
+// and slice checksums) is found whole, when it names a file outside the
+// set's folder, or when its slices are longer than its longest file
+// (rounded up to a multiple of 4). Never throws on any bytes.
 std::optional<FoundRecoverySet> ReadRecoverySet(const std::vector<std::string_view>& Files);
 
 } // namespace fettarola::recovery

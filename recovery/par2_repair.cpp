@@ -4,15 +4,23 @@
 
 #include "recovery/recovery_slices.h"
 
+#include <algorithm>
+
 namespace fettarola::recovery {
 
 namespace {
 
 Md5Digest PaddedMd5(std::string_view Slice, std::uint64_t SliceSize)
 {
+    // The padding in parts: the slice size comes from files that may lie.
+    static const std::string Zeros(4096, '\0');
     Md5Hasher Hasher;
     Hasher.Add(Slice);
-    Hasher.Add(std::string(SliceSize - Slice.size(), '\0'));
+    for (std::uint64_t Padding = SliceSize - Slice.size(); Padding > 0;) {
+        const std::size_t Chunk = std::min<std::uint64_t>(Padding, Zeros.size());
+        Hasher.Add(std::string_view(Zeros).substr(0, Chunk));
+        Padding -= Chunk;
+    }
     return Hasher.Finish();
 }
 
@@ -74,7 +82,6 @@ RepairOutcome RepairFiles(
         const InputFile& Described = Set.Files[File];
         const std::size_t First = FirstSliceOf(Set, File);
         std::string Bytes;
-        Bytes.reserve(Described.Length);
         for (std::size_t Slice = 0; Slice < Described.Slices.size(); ++Slice)
             Bytes += Slices[First + Slice].substr(0, Described.Length - Bytes.size());
         if (Bytes.size() != Described.Length || Md5(Bytes) != Described.FullMd5) {

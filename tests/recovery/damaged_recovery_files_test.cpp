@@ -113,6 +113,18 @@ TEST(DamagedRecoveryFilesTest, NamesOutsideTheFolderAreRefused)
     }
 }
 
+// Slices far longer than the files: checking a file against one would hash
+// its padding, as long as the set cares to say; such a set is not read,
+// while one whose slice is its file rounded up to 4 bytes is.
+TEST(DamagedRecoveryFilesTest, SlicesLongerThanEveryFileAreRefused)
+{
+    const std::string Bytes = PatternBytes(101);
+    EXPECT_FALSE(ReadFiles(recovery::MakeRecoveryFiles(
+        "foto.bin", { { "foto.bin.001", Bytes } }, std::uint64_t(1) << 20, 1)));
+    EXPECT_TRUE(
+        ReadFiles(recovery::MakeRecoveryFiles("foto.bin", { { "foto.bin.001", Bytes } }, 104, 1)));
+}
+
 // Random damage to the recovery files, a piece lost: the reader and the
 // repair either rebuild it byte for byte or refuse, never crash, never
 // return other bytes.
