@@ -5,6 +5,7 @@
 #include "recovery/galois16.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fettarola::recovery {
 
@@ -21,7 +22,17 @@ void AddProduct(FieldWord Factor, std::string_view Source, std::string& Target)
     const std::size_t Size = std::min(Source.size(), Target.size());
     if (Factor == 0) return;
     if (Factor == 1) {
-        for (std::size_t At = 0; At < Size; ++At)
+        // Eight bytes at a time: the compiler cannot tell that the two do
+        // not overlap, and would go byte by byte.
+        std::size_t At = 0;
+        for (; At + 8 <= Size; At += 8) {
+            std::uint64_t Source8, Target8;
+            std::memcpy(&Source8, From + At, 8);
+            std::memcpy(&Target8, To + At, 8);
+            Target8 ^= Source8;
+            std::memcpy(To + At, &Target8, 8);
+        }
+        for (; At < Size; ++At)
             To[At] ^= From[At];
         return;
     }
