@@ -20,17 +20,19 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFETTAROLA_FUZZ=ON >/dev/null
-targets="header_fuzzer set_fuzzer sums_fuzzer resplit_fuzzer"
+targets="header_fuzzer set_fuzzer sums_fuzzer resplit_fuzzer par2_fuzzer"
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 for target in $targets; do
   # The set's seeds start the readers too; the resplit target reads its
-  # input as a plan of two splits and a fault, and has seeds of its own.
+  # input as a plan of two splits and a fault, and the PAR2 target recovery
+  # files: each has seeds of its own.
   seeds=set
   options=(-dict="$top/tests/fuzz/pieces.dict")
   case $target in
     sums_fuzzer) options=(-dict="$top/tests/fuzz/sums.dict") ;;
     resplit_fuzzer) seeds=resplit options=() ;;
+    par2_fuzzer) seeds=par2 options=() ;;
   esac
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

@@ -10,7 +10,8 @@
 # the tests give it (Italian, English, German), when that is installed;
 # openbox, the window manager under which the keyboard test closes the
 # window as a user does (its close button, Alt+F4), and x11-utils, whose
-# xprop finds where openbox drew that button.
+# xprop finds where openbox drew that button; libgcrypt-mingw-w64-dev, the
+# recovery data's MD5 and CRC-32 for both Windows builds.
 #
 # 32-bit Wine (wine32, from Debian's i386 architecture) runs the 32-bit
 # build's tests. It is installed only where the kernel starts 32-bit
@@ -20,7 +21,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-packages.sh" cmake ninja-build g++-mingw-w64-x86-64-posix \
   g++-mingw-w64-i686-posix googletest libxxhash-dev wine wine64 nsis python3 \
-  xvfb xauth xdotool gettext locales-all binutils openbox x11-utils
+  xvfb xauth xdotool gettext locales-all binutils openbox x11-utils libgcrypt-mingw-w64-dev
 
 if reason=$("$top/scripts/kernel-runs-32-bit.sh"); then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -11,9 +11,11 @@
 # desktop-file-utils and appstream validate the desktop entry and the
 # metainfo in theirs; openbox is the window manager under which the window
 # tests close the window as a user does (its close button, Alt+F4), and
-# x11-utils' xprop finds where openbox drew that button.
+# x11-utils' xprop finds where openbox drew that button; libgcrypt20-dev
+# gives the recovery data its MD5 and CRC-32, and par2 is the standard tool
+# the recovery tests hold that data to.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" g++ cmake ninja-build libgtest-dev qt6-base-dev \
   libxcb1-dev qt6-translations-l10n libxxhash-dev xxhash xvfb xauth xdotool e2fsprogs mount \
   hardinfo clang libclang-rt-dev gettext locales-all groff-base man-db desktop-file-utils \
-  appstream openbox x11-utils
+  appstream openbox x11-utils libgcrypt20-dev par2
