@@ -11,6 +11,7 @@
 #include "system/interruption.h"
 #include "system/system_files.h"
 #include "system/temporary_name.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/fault_table.h"
 #include "tests/support/recording_watcher.h"
 #include "tests/support/temp_folder.h"
@@ -296,17 +297,6 @@ using Platforms = ::testing::Types<PosixTraits>;
 template <typename Traits> class PlatformFilesTest : public ::testing::Test {
 };
 TYPED_TEST_SUITE(PlatformFilesTest, Platforms);
-
-// Runs Body and returns the failure it throws, number 0 for none.
-HostFailure FailureOf(const std::function<void()>& Run)
-{
-    try {
-        Run();
-    } catch (const HostFailure& Failure) {
-        return Failure;
-    }
-    return HostFailure(0, "");
-}
 
 // The failure of Kind about Path, as the services throw it.
 void ExpectFailure(const HostFailure& Failure, FailureKind Kind, const std::string& Path)

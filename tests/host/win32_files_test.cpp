@@ -11,6 +11,7 @@
 #include "engine/sums_file.h"
 #include "host/failures.h"
 #include "system/system_files.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 #include "win32/files.h"
@@ -22,17 +23,6 @@
 
 namespace fettarola::testing {
 namespace {
-
-// Runs Body and returns the failure it throws, number 0 for none.
-HostFailure FailureOf(const std::function<void()>& Run)
-{
-    try {
-        Run();
-    } catch (const HostFailure& Failure) {
-        return Failure;
-    }
-    return HostFailure(0, "");
-}
 
 // Another program's handle on Path, shared as Share says.
 class HeldElsewhere {
